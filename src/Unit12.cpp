@@ -1,0 +1,61 @@
+#include "Unit12.h"
+
+#include "components/TcxPageControl.h"
+#include "components/TcxTabSheet.h"
+#include "components/TdxStatusBar.h"
+#include "components/TWebBrowser.h"
+
+TForm12 *Form12 = nullptr;
+
+namespace {
+
+// The maker's site and the two search engines. Every address the program opens is here.
+const QString makerDomain = QStringLiteral("zorvane.com");
+const QString makerWwwHost = QStringLiteral("www.zorvane.com");
+const QString tavimoraSiteHost = QStringLiteral("tavimora.zorvane.com");
+const QString baiduSearchHost = QStringLiteral("www.baidu.com");
+const QString soSearchHost = QStringLiteral("www.so.com");
+
+QString httpAddress(const QString &host, const QString &pathAndQuery)
+{
+    return QStringLiteral("http://") + host + pathAndQuery;
+}
+
+} // namespace
+
+TForm12::TForm12(QWidget *parent)
+    : TForm(parent)
+{
+    setupUi(this);
+    setCaption(QStringLiteral("Tavimora--官网：") + httpAddress(makerWwwHost, QString()));
+    setUpSiteTabs();
+}
+
+void TForm12::setUpSiteTabs()
+{
+    cxTabSheet1->setCaption(QStringLiteral("   Tavimora   "));
+    cxTabSheet2->setCaption(QStringLiteral("   Zorvane小游戏   "));
+    cxTabSheet3->setCaption(QStringLiteral("   Google稳定版   "));
+    cxTabSheet4->setCaption(QStringLiteral("   baidu搜索   "));
+    cxTabSheet5->setCaption(QStringLiteral("   360搜索   "));
+
+    pageControl->setTabHeight(18);
+    pageControl->setFontSize(10);
+
+    const struct {
+        TWebBrowser *browser;
+        QString startPage;
+    } sites[] = {
+        // Tab 1 goes last so that its sheet is the one in front when the window shows.
+        {wb2, httpAddress(makerWwwHost, QStringLiteral("/ogame_list/0_1.html?from=soft"))},
+        {wb3, httpAddress(makerDomain, QStringLiteral("/url/g.htm"))},
+        {wb4, httpAddress(baiduSearchHost, QStringLiteral("/s?wd=") + makerDomain)},
+        {wb5, httpAddress(soSearchHost, QStringLiteral("/s?q=") + makerDomain)},
+        {wb1, httpAddress(tavimoraSiteHost, QStringLiteral("/?from=soft"))},
+    };
+    for (const auto &site : sites) {
+        site.browser->setAlign(TWebBrowser::alClient);
+        site.browser->Show();
+        site.browser->Navigate(site.startPage);
+    }
+}

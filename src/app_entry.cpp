@@ -1,0 +1,20 @@
+#include "Unit12.h"
+#include "components/Exception.h"
+#include "components/TApplication.h"
+
+int main(int argc, char *argv[])
+{
+    TApplication::prepareProcess();
+    TApplication Application(argc, argv);
+    try {
+        Application.Initialize();
+        Application.setMainFormOnTaskBar(true);
+        Application.CreateForm(Form12);
+        return Application.Run();
+    } catch (const Exception &e) {
+        Application.ShowException(e);
+    } catch (...) {
+        Application.ShowException(Exception());
+    }
+    return 1;
+}

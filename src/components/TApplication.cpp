@@ -1,0 +1,90 @@
+#include "components/TApplication.h"
+
+#include "components/Exception.h"
+#include "components/TForm.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+void TApplication::prepareProcess()
+{
+#ifdef Q_OS_UNIX
+    // Chromium refuses to start its sandbox as root and the whole process dies. As any other
+    // user the sandbox stays on.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qWarning("Running as root: the web page sandbox is turned off.");
+    }
+#endif
+}
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize()
+{
+    m_title = titleFromProgramPath(QCoreApplication::applicationFilePath());
+    setApplicationName(m_title);
+    // Other windows may outlive the main form for a moment; the main form alone decides.
+    setQuitOnLastWindowClosed(false);
+}
+
+QString TApplication::titleFromProgramPath(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString stem = name.left(name.indexOf(QLatin1Char('.')));
+    if (stem.isEmpty())
+        return stem;
+    return stem.left(1) + stem.mid(1).toLower();
+}
+
+void TApplication::adoptForm(std::unique_ptr<TForm> form)
+{
+    if (!m_mainForm) {
+        m_mainForm = form.get();
+        connect(m_mainForm, &TForm::closed, this, &QCoreApplication::quit);
+    }
+    m_forms.push_back(std::move(form));
+}
+
+int TApplication::Run()
+{
+    if (m_mainForm)
+        m_mainForm->Show();
+    exec();
+    return 0;
+}
+
+QString TApplication::errorText(const Exception &exception)
+{
+    QString text = exception.BaseMessage();
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        text += QLatin1Char('.');
+    return text;
+}
+
+void TApplication::ShowException(const Exception &exception)
+{
+    QMessageBox box(QMessageBox::Critical, m_title, errorText(exception), QMessageBox::Ok);
+    box.exec();
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Exception &e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception());
+    }
+    return false;
+}

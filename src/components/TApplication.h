@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QApplication>
+
+#include <memory>
+#include <vector>
+
+class Exception;
+class TForm;
+
+// The application object: form factory, message loop and the top-level error report.
+// The first form created becomes the main form; closing it ends the loop.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // Work that must happen before the application object exists.
+    static void prepareProcess();
+
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    void Initialize();
+
+    // Qt gives every top-level window its own task-bar entry and has no hidden application
+    // window, so this only records the choice.
+    bool MainFormOnTaskBar() const { return m_mainFormOnTaskBar; }
+    void setMainFormOnTaskBar(bool onTaskBar) { m_mainFormOnTaskBar = onTaskBar; }
+
+    // The program file's name up to its first dot, lower case after the first character.
+    QString Title() const { return m_title; }
+    static QString titleFromProgramPath(const QString &path);
+
+    // Creates a form owned by the application and stores it in reference. If the form's
+    // constructor throws, nothing is stored and the exception goes on to the caller.
+    template <class T>
+    void CreateForm(T *&reference)
+    {
+        auto form = std::make_unique<T>();
+        reference = form.get();
+        adoptForm(std::move(form));
+    }
+
+    TForm *MainForm() const { return m_mainForm; }
+
+    // Shows the main form, then runs the loop until the main form is closed.
+    int Run();
+
+    // The error box: critical icon, one OK button, the title as its caption.
+    void ShowException(const Exception &exception);
+    static QString errorText(const Exception &exception);
+
+    // An exception escaping an event handler is reported here and the loop goes on.
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void adoptForm(std::unique_ptr<TForm> form);
+
+    bool m_mainFormOnTaskBar = false;
+    QString m_title;
+    TForm *m_mainForm = nullptr;
+    std::vector<std::unique_ptr<TForm>> m_forms;
+};

@@ -1,0 +1,72 @@
+#include "components/TForm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+TForm::TForm(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void TForm::Show()
+{
+    setVisible(true);
+    raise();
+    activateWindow();
+}
+
+QRect TForm::desktopRect()
+{
+    QRect desktop;
+    const auto screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens)
+        desktop = desktop.united(screen->geometry());
+    return desktop;
+}
+
+QPoint TForm::desktopCentred(const QRect &desktop, const QSize &window)
+{
+    int left = desktop.left() + desktop.width() / 2 - window.width() / 2;
+    int top = desktop.top() + desktop.height() / 2 - window.height() / 2;
+    if (left < desktop.left())
+        left = desktop.left();
+    if (top < desktop.top())
+        top = desktop.top();
+    return {left, top};
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible && !m_shownOnce && isWindow()) {
+        m_shownOnce = true;
+        if (m_position == poDesktopCenter)
+            centreOnDesktop();
+        else
+            m_frameCounted = true;
+    }
+    QWidget::setVisible(visible);
+}
+
+void TForm::centreOnDesktop()
+{
+    // For a top-level widget, move() places the outer frame's corner.
+    move(desktopCentred(desktopRect(), frameGeometry().size()));
+}
+
+void TForm::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!m_frameCounted && m_shownOnce && frameGeometry().size() != size()) {
+        m_frameCounted = true;
+        if (!isMaximized() && !isFullScreen())
+            centreOnDesktop();
+    }
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+// A top-level window of the program. Adds the caption and the placement at first showing;
+// the rest is QWidget.
+class TForm : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(TPosition Position READ Position WRITE setPosition)
+
+public:
+    enum TPosition {
+        poDesigned,      // where the form was laid out
+        poDesktopCenter, // centred on the bounding rectangle of all screens
+    };
+    Q_ENUM(TPosition)
+
+    explicit TForm(QWidget *parent = nullptr);
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString &caption) { setWindowTitle(caption); }
+
+    TPosition Position() const { return m_position; }
+    void setPosition(TPosition position) { m_position = position; }
+
+    // Makes the form visible and brings it to the top of the window order.
+    void Show();
+
+    // The bounding rectangle of all screens.
+    static QRect desktopRect();
+    // Top-left corner that centres a window of the given outer size on the desktop. Divisions
+    // truncate; a corner left of or above the desktop is moved onto its edge.
+    static QPoint desktopCentred(const QRect &desktop, const QSize &window);
+
+    void setVisible(bool visible) override;
+
+signals:
+    // The user closed the form (close button, window menu, Alt+F4, the window manager).
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void centreOnDesktop();
+
+    TPosition m_position = poDesigned;
+    bool m_shownOnce = false;
+    // The window frame is unknown until the window manager has framed the window, so the first
+    // centring counts only the client area; it is redone once when the frame becomes known.
+    bool m_frameCounted = false;
+};

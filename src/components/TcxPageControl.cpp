@@ -1,0 +1,79 @@
+#include "components/TcxPageControl.h"
+
+#include "components/TcxTabSheet.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTabBar>
+
+namespace {
+
+class FixedHeightTabBar : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+    int tabHeight = 0;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize hint = QTabBar::tabSizeHint(index);
+        if (tabHeight > 0)
+            hint.setHeight(tabHeight);
+        return hint;
+    }
+    QSize minimumTabSizeHint(int index) const override
+    {
+        QSize hint = QTabBar::minimumTabSizeHint(index);
+        if (tabHeight > 0)
+            hint.setHeight(tabHeight);
+        return hint;
+    }
+};
+
+FixedHeightTabBar *fixedTabBar(const QTabWidget *pages)
+{
+    return static_cast<FixedHeightTabBar *>(pages->tabBar());
+}
+
+} // namespace
+
+TcxPageControl::TcxPageControl(QWidget *parent)
+    : QTabWidget(parent)
+{
+    setTabBar(new FixedHeightTabBar(this));
+    setDocumentMode(false);
+}
+
+int TcxPageControl::TabHeight() const
+{
+    return fixedTabBar(this)->tabHeight;
+}
+
+void TcxPageControl::setTabHeight(int pixels)
+{
+    auto *bar = fixedTabBar(this);
+    bar->tabHeight = pixels;
+    // The bar caches its tab sizes; a font change is the public way to make it measure again.
+    QEvent changed(QEvent::FontChange);
+    QCoreApplication::sendEvent(bar, &changed);
+    bar->updateGeometry();
+}
+
+void TcxPageControl::setFontSize(int points)
+{
+    QFont f = font();
+    f.setPointSize(points);
+    setFont(f);
+}
+
+TcxTabSheet *TcxPageControl::ActivePage() const
+{
+    return qobject_cast<TcxTabSheet *>(currentWidget());
+}
+
+void TcxPageControl::setActivePage(TcxTabSheet *sheet)
+{
+    setCurrentWidget(sheet);
+}

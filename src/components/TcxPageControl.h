@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QTabWidget>
+
+class TcxTabSheet;
+
+// A tab strip over a stack of sheets (TcxTabSheet), with a fixed tab height.
+class TcxPageControl : public QTabWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int TabHeight READ TabHeight WRITE setTabHeight)
+    Q_PROPERTY(int FontSize READ FontSize WRITE setFontSize)
+
+public:
+    explicit TcxPageControl(QWidget *parent = nullptr);
+
+    // Height of every tab in pixels; 0 keeps the style's own height.
+    int TabHeight() const;
+    void setTabHeight(int pixels);
+
+    // Point size of the tab texts (and of the sheets, which inherit the font).
+    int FontSize() const { return font().pointSize(); }
+    void setFontSize(int points);
+
+    TcxTabSheet *ActivePage() const;
+    void setActivePage(TcxTabSheet *sheet);
+};

@@ -1,0 +1,6 @@
+#include "components/TdxStatusBar.h"
+
+TdxStatusBar::TdxStatusBar(QWidget *parent)
+    : QStatusBar(parent)
+{
+}

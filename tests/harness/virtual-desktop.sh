@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Runs a command on a virtual desktop of its own: Xvfb, the openbox window manager, a tint2
+# panel with a notification area, and the local page server with every host name mapped to it.
+# Everything started here is stopped again by PID, whatever the command's result.
+#
+#   virtual-desktop.sh [--monitors 1920x1080+0+0,1920x1080+1920+0] [--no-tray] [--no-server] -- CMD...
+#
+# The command sees DISPLAY, TAVIMORA_TEST_PORT (the page server's port), TAVIMORA_TEST_LOG (its
+# request log, one JSON object a line), TAVIMORA_TEST_DIR (a scratch folder) and
+# QTWEBENGINE_CHROMIUM_FLAGS with the host mapping. It exits with the command's exit code.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+monitors="1920x1080+0+0"
+tray=1
+server=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --monitors) monitors="$2"; shift 2 ;;
+        --no-tray) tray=0; shift ;;
+        --no-server) server=0; shift ;;
+        --) shift; break ;;
+        *) echo "virtual-desktop.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+[ $# -gt 0 ] || { echo "virtual-desktop.sh: no command given" >&2; exit 2; }
+
+scratch=$(mktemp -d /tmp/tavimora-desktop.XXXXXX)
+pids=()
+cleanup() {
+    local pid
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        pid=${pids[i]}
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Waits up to $1 tenths of a second for the command in the rest of the line to succeed.
+wait_for() {
+    local tenths=$1; shift
+    for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+
+# The screen is the bounding box of the monitors.
+width=0 height=0
+IFS=, read -ra heads <<< "$monitors"
+for head in "${heads[@]}"; do
+    [[ $head =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || { echo "bad monitor $head" >&2; exit 2; }
+    (( BASH_REMATCH[1] + BASH_REMATCH[3] > width )) && width=$(( BASH_REMATCH[1] + BASH_REMATCH[3] ))
+    (( BASH_REMATCH[2] + BASH_REMATCH[4] > height )) && height=$(( BASH_REMATCH[2] + BASH_REMATCH[4] ))
+done
+
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -noreset -nolisten tcp -screen 0 "${width}x${height}x24" \
+    >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+display=""
+for _ in $(seq 100); do
+    if read -r -t 0.1 -u "$displayfd" display && [ -n "$display" ]; then break; fi
+done
+exec {displayfd}<&-
+[ -n "$display" ] || { echo "Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY
+
+if [ "${#heads[@]}" -gt 1 ]; then
+    # One RandR monitor per head, so that the program sees several screens.
+    n=0
+    for head in "${heads[@]}"; do
+        [[ $head =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]
+        output=none; [ $n -eq 0 ] && output=screen
+        xrandr --setmonitor "head$n" \
+            "${BASH_REMATCH[1]}/$(( BASH_REMATCH[1] * 254 / 960 ))x${BASH_REMATCH[2]}/$(( BASH_REMATCH[2] * 254 / 960 ))+${BASH_REMATCH[3]}+${BASH_REMATCH[4]}" \
+            "$output" >/dev/null
+        n=$((n + 1))
+    done
+fi
+
+export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS
+
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    || { echo "openbox did not start" >&2; exit 1; }
+
+if [ "$tray" = 1 ]; then
+    tint2 -c "$here/tint2rc" >"$scratch/tint2.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 sh -c 'xwininfo -root -tree | grep -q tint2' \
+        || { echo "tint2 did not start" >&2; exit 1; }
+fi
+
+export TAVIMORA_TEST_DIR="$scratch"
+if [ "$server" = 1 ]; then
+    export TAVIMORA_TEST_LOG="$scratch/requests.log"
+    : >"$TAVIMORA_TEST_LOG"
+    python3 "$here/pageserver.py" --port-file "$scratch/port" --log "$TAVIMORA_TEST_LOG" \
+        >"$scratch/server.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 test -s "$scratch/port" || { echo "page server did not start" >&2; exit 1; }
+    export TAVIMORA_TEST_PORT=$(cat "$scratch/port")
+    export QTWEBENGINE_CHROMIUM_FLAGS="--host-resolver-rules=\"MAP * 127.0.0.1:$TAVIMORA_TEST_PORT\""
+fi
+
+set +e
+"$@"
+rc=$?
+set -e
+exit "$rc"
