@@ -4,6 +4,7 @@
 #include "components/TForm.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 #ifdef Q_OS_UNIX
@@ -12,6 +13,8 @@
 
 void TApplication::prepareProcess()
 {
+    // The engine lists its whole configuration at start; that is for debugging it, not for users.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 #ifdef Q_OS_UNIX
     // Chromium refuses to start its sandbox as root and the whole process dies. As any other
     // user the sandbox stays on.
