@@ -9,7 +9,7 @@ packages=(
     # run
     qt6-qpa-plugins libqt6webenginecore6-bin fonts-wqy-zenhei
     # the virtual desktop of the tests and of a run without a display
-    xvfb xauth openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3
+    xvfb openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3
 )
 
 missing=()

@@ -1,0 +1,56 @@
+#include "RequestLog.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QList<QJsonObject> entries()
+{
+    QList<QJsonObject> result;
+    QFile log(qEnvironmentVariable("TAVIMORA_TEST_LOG"));
+    if (!log.open(QIODevice::ReadOnly)) {
+        qWarning("No request log: run the test through tests/harness/virtual-desktop.sh");
+        return result;
+    }
+    while (!log.atEnd()) {
+        const QByteArray line = log.readLine().trimmed();
+        if (!line.isEmpty())
+            result.append(QJsonDocument::fromJson(line).object());
+    }
+    return result;
+}
+
+} // namespace
+
+QString PageRequest::address() const
+{
+    return QStringLiteral("http://") + host + path + (query.isEmpty() ? QString() : QLatin1Char('?') + query);
+}
+
+bool PageRequest::operator==(const PageRequest &other) const
+{
+    return host == other.host && path == other.path && query == other.query;
+}
+
+QList<PageRequest> RequestLog::pages()
+{
+    QList<PageRequest> result;
+    for (const QJsonObject &e : entries()) {
+        const QString path = e.value(QLatin1String("path")).toString();
+        if (path == QLatin1String("/__loaded") || path == QLatin1String("/favicon.ico"))
+            continue;
+        result.append({e.value(QLatin1String("host")).toString(), path,
+                       e.value(QLatin1String("query")).toString()});
+    }
+    return result;
+}
+
+int RequestLog::loadedBeacons()
+{
+    int count = 0;
+    for (const QJsonObject &e : entries())
+        count += e.value(QLatin1String("path")).toString() == QLatin1String("/__loaded");
+    return count;
+}

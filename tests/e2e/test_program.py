@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""End-to-end tests: start the built program as a user would and watch it from outside.
+
+Run on a virtual desktop of two 1920x1080 monitors side by side (tests/harness/virtual-desktop.sh):
+    test_program.py PATH/TO/tavimora PATH/TO/tavimora-refusing
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+import unittest
+
+CAPTION = "Tavimora--官网：http://www.zorvane.com"
+DESKTOP = (0, 0, 3840, 1080)
+START_PAGES = sorted([
+    ("tavimora.zorvane.com", "/", "from=soft"),
+    ("www.zorvane.com", "/ogame_list/0_1.html", "from=soft"),
+    ("zorvane.com", "/url/g.htm", ""),
+    ("www.baidu.com", "/s", "wd=zorvane.com"),
+    ("www.so.com", "/s", "q=zorvane.com"),
+])
+ROOT_LINE = "Running as root: the web page sandbox is turned off."
+
+PROGRAM, REFUSING = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
+
+
+def run(*cmd):
+    return subprocess.run(cmd, capture_output=True, text=True, timeout=20).stdout
+
+
+def windows():
+    """Managed top-level windows as (id, title)."""
+    result = []
+    for line in run("wmctrl", "-l").splitlines():
+        parts = line.split(None, 3)
+        if len(parts) == 4:
+            result.append((parts[0], parts[3]))
+        elif len(parts) == 3:
+            result.append((parts[0], ""))
+    return result
+
+
+def wait_for(predicate, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("timed out after %d s waiting for %s" % (seconds, what))
+
+
+def outer_geometry(wid):
+    """The window's rectangle with the window manager's frame, as the user sees it."""
+    info = run("xwininfo", "-id", wid)
+    def field(name):
+        return int(re.search(r"%s:\s+(-?\d+)" % name, info).group(1))
+    x, y = field("Absolute upper-left X"), field("Absolute upper-left Y")
+    w, h = field("Width"), field("Height")
+    extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)", run("xprop", "-id", wid, "_NET_FRAME_EXTENTS"))
+    left, right, top, bottom = (int(v) for v in extents.groups()) if extents else (0, 0, 0, 0)
+    return x - left, y - top, w + left + right, h + top + bottom
+
+
+def page_requests():
+    result = []
+    with open(os.environ["TAVIMORA_TEST_LOG"], encoding="utf-8") as log:
+        for line in log:
+            e = json.loads(line)
+            if e["path"] not in ("/__loaded", "/favicon.ico"):
+                result.append((e["host"], e["path"], e["query"]))
+    return result
+
+
+class Program:
+    def __init__(self, path):
+        self.stderr_path = os.path.join(os.environ["TAVIMORA_TEST_DIR"], os.path.basename(path) + ".err")
+        self.stderr = open(self.stderr_path, "w")
+        self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL, stderr=self.stderr)
+
+    def wait(self, seconds=20):
+        try:
+            return self.process.wait(timeout=seconds)
+        finally:
+            self.stderr.close()
+
+    def errors(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+            return f.read().splitlines()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if not self.stderr.closed:
+            self.stderr.close()
+
+
+class ProgramTest(unittest.TestCase):
+    def test_start_show_and_close(self):
+        program = Program(PROGRAM)
+        self.addCleanup(program.stop)
+        wid = wait_for(lambda: next((w for w, t in windows() if t == CAPTION), None), 30,
+                       "the main window")
+
+        # Centred on the rectangle of both monitors: it straddles the two.
+        x, y, w, h = wait_for(lambda: (lambda g: g if g[2] > 910 else None)(outer_geometry(wid)),
+                              10, "the window frame")
+        dx, dy, dw, dh = DESKTOP
+        expected = (max(dx, dx + dw // 2 - w // 2), max(dy, dy + dh // 2 - h // 2))
+        wait_for(lambda: outer_geometry(wid)[:2] == expected, 5,
+                 "the window at %s, it is at %s" % (expected, outer_geometry(wid)[:2]))
+        self.assertEqual(outer_geometry(wid)[2:], (w, h))
+        self.assertLess(expected[0], 1920)
+        self.assertGreater(expected[0] + w, 1920)
+
+        # The five start pages, requested once each under their real host names.
+        wait_for(lambda: len(page_requests()) >= 5, 30, "five page requests")
+        time.sleep(0.5)
+        self.assertEqual(sorted(page_requests()), START_PAGES)
+
+        subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
+        self.assertEqual(program.wait(), 0)
+        self.assertNotIn(wid, [w for w, _ in windows()])
+        if os.geteuid() == 0:
+            self.assertEqual(program.errors().count(ROOT_LINE), 1, program.errors())
+
+    def test_refused_start_page(self):
+        requests_before = len(page_requests())
+        program = Program(REFUSING)
+        self.addCleanup(program.stop)
+        title = "tavimora-refusing"
+        box = wait_for(lambda: [w for w, t in windows() if t == title], 30, "the error box")
+        time.sleep(1)
+        now = windows()
+        self.assertEqual(len([w for w, t in now if t == title]), 1, now)
+        self.assertNotIn(CAPTION, [t for _, t in now])
+
+        subprocess.run(["wmctrl", "-i", "-a", box[0]], check=True, timeout=20)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", "Return"], check=True, timeout=20)
+        self.assertEqual(program.wait(), 1)
+        self.assertNotIn(CAPTION, [t for _, t in windows()])
+        # Construction stopped at tab 4: tabs 4, 5 and 1 never asked for their pages.
+        hosts = {h for h, _, _ in page_requests()[requests_before:]}
+        self.assertFalse(hosts & {"www.baidu.com", "www.so.com", "tavimora.zorvane.com"}, hosts)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])

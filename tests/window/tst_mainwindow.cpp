@@ -1,0 +1,238 @@
+#include "RequestLog.h"
+#include "Unit12.h"
+#include "components/Exception.h"
+#include "components/TApplication.h"
+#include "components/TcxPageControl.h"
+#include "components/TcxTabSheet.h"
+#include "components/TdxStatusBar.h"
+#include "components/TWebBrowser.h"
+
+#include <QLabel>
+#include <QTabBar>
+#include <QWebEnginePage>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString caption = QStringLiteral("Tavimora--官网：http://www.zorvane.com");
+
+struct Site {
+    int tab;
+    QString text;
+    PageRequest start;
+};
+
+const QList<Site> sites = {
+    {0, QStringLiteral("   Tavimora   "), {"tavimora.zorvane.com", "/", "from=soft"}},
+    {1, QStringLiteral("   Zorvane小游戏   "), {"www.zorvane.com", "/ogame_list/0_1.html", "from=soft"}},
+    {2, QStringLiteral("   Google稳定版   "), {"zorvane.com", "/url/g.htm", ""}},
+    {3, QStringLiteral("   baidu搜索   "), {"www.baidu.com", "/s", "wd=zorvane.com"}},
+    {4, QStringLiteral("   360搜索   "), {"www.so.com", "/s", "q=zorvane.com"}},
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void tabOneInFront();
+    void caption_();
+    void tabs_data();
+    void tabs();
+    void startPagesRequestedOnce();
+    void switchingTabsMakesNoRequest();
+    void statusStripStaysEmpty();
+    void layoutFollowsTheWindow_data();
+    void layoutFollowsTheWindow();
+    void refusedNavigationStopsConstruction();
+    void navigateAcceptsOnlyAbsoluteWebAddresses_data();
+    void navigateAcceptsOnlyAbsoluteWebAddresses();
+
+private:
+    TWebBrowser *browser(int tab) const;
+
+    std::unique_ptr<TForm12> m_form;
+    int m_frontTabBeforeShowing = -1;
+};
+
+void TestMainWindow::initTestCase()
+{
+    m_form = std::make_unique<TForm12>();
+    m_frontTabBeforeShowing = m_form->pageControl->currentIndex();
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    m_form.reset();
+}
+
+TWebBrowser *TestMainWindow::browser(int tab) const
+{
+    const TWebBrowser *all[] = {m_form->wb1, m_form->wb2, m_form->wb3, m_form->wb4, m_form->wb5};
+    return const_cast<TWebBrowser *>(all[tab]);
+}
+
+void TestMainWindow::tabOneInFront()
+{
+    QCOMPARE(m_frontTabBeforeShowing, 0);
+    QCOMPARE(m_form->pageControl->ActivePage(), m_form->cxTabSheet1);
+    QVERIFY(m_form->wb1->isVisible());
+    QVERIFY(!m_form->wb2->isVisible());
+}
+
+void TestMainWindow::caption_()
+{
+    QCOMPARE(m_form->windowTitle(), caption);
+    QCOMPARE(m_form->windowHandle()->title(), caption);
+}
+
+void TestMainWindow::tabs_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("text");
+    for (const Site &site : sites)
+        QTest::addRow("tab %d", site.tab + 1) << site.tab << site.text;
+}
+
+void TestMainWindow::tabs()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, text);
+    TcxPageControl *pages = m_form->pageControl;
+    QCOMPARE(pages->count(), 5);
+    QCOMPARE(pages->tabText(tab), text);
+    QCOMPARE(pages->tabBar()->tabRect(tab).height(), 18);
+    QCOMPARE(pages->tabBar()->font().pointSize(), 10);
+    QCOMPARE(m_form->font().pointSize(), 8);
+    QCOMPARE(browser(tab)->parentWidget(), pages->widget(tab));
+}
+
+void TestMainWindow::startPagesRequestedOnce()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::pages().size(), 5, 30000);
+    const QList<PageRequest> requested = RequestLog::pages();
+    for (const Site &site : sites) {
+        QVERIFY2(requested.count(site.start) == 1, qPrintable(site.start.address()));
+        QTRY_COMPARE(browser(site.tab)->url().toString(), site.start.address());
+    }
+}
+
+void TestMainWindow::switchingTabsMakesNoRequest()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::loadedBeacons(), 5, 30000);
+    const int before = RequestLog::pages().size();
+    QTabBar *bar = m_form->pageControl->tabBar();
+    for (int tab : {3, 1, 4, 2, 0, 3}) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+        QCOMPARE(m_form->pageControl->currentIndex(), tab);
+        QTRY_VERIFY(browser(tab)->isVisible());
+    }
+    QTest::qWait(1000);
+    QCOMPARE(RequestLog::pages().size(), before);
+}
+
+void TestMainWindow::statusStripStaysEmpty()
+{
+    TdxStatusBar *strip = m_form->dxStatusBar1;
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::loadedBeacons(), 5, 30000);
+    QVERIFY(strip->currentMessage().isEmpty());
+    QVERIFY(strip->findChildren<QLabel *>().isEmpty());
+    QCOMPARE(strip->height(), 14);
+}
+
+void TestMainWindow::layoutFollowsTheWindow_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("as designed") << QSize(910, 665);
+    QTest::newRow("larger") << QSize(1300, 900);
+    QTest::newRow("smaller") << QSize(640, 420);
+}
+
+void TestMainWindow::layoutFollowsTheWindow()
+{
+    QFETCH(QSize, client);
+    m_form->resize(client);
+    QTRY_COMPARE(m_form->size(), client);
+    QTRY_COMPARE(m_form->dxStatusBar1->geometry(), QRect(0, client.height() - 14, client.width(), 14));
+    QCOMPARE(m_form->pageControl->geometry(), QRect(0, 0, client.width(), client.height() - 14));
+    for (const Site &site : sites) {
+        m_form->pageControl->setCurrentIndex(site.tab);
+        QWidget *sheet = m_form->pageControl->widget(site.tab);
+        QTRY_COMPARE(browser(site.tab)->geometry(), sheet->rect());
+        QVERIFY(sheet->width() > client.width() - 20);
+    }
+    m_form->pageControl->setCurrentIndex(0);
+}
+
+void TestMainWindow::refusedNavigationStopsConstruction()
+{
+    QStringList asked;
+    TWebBrowser::setNavigationCheck([&asked](const QUrl &url) {
+        asked.append(url.toString());
+        if (url.host() == QLatin1String("www.baidu.com"))
+            throw Exception(QStringLiteral("The control refused %1").arg(url.toString()));
+    });
+    QString message;
+    try {
+        TForm12 form;
+        QFAIL("the window was built although a start page was refused");
+    } catch (const Exception &e) {
+        message = e.Message();
+    }
+    TWebBrowser::setNavigationCheck({});
+
+    QCOMPARE(message, QStringLiteral("The control refused http://www.baidu.com/s?wd=zorvane.com"));
+    // The browsers go in the order of tabs 2, 3, 4, 5, 1; the refusal at tab 4 stops the rest.
+    QCOMPARE(asked, (QStringList{sites[1].start.address(), sites[2].start.address(),
+                                 sites[3].start.address()}));
+}
+
+void TestMainWindow::navigateAcceptsOnlyAbsoluteWebAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("http") << "http://www.zorvane.com/next.html" << true;
+    QTest::newRow("https") << "https://www.zorvane.com/" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("no scheme") << "www.zorvane.com/s" << false;
+    QTest::newRow("no host") << "http:///s" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("ftp") << "ftp://zorvane.com/" << false;
+    QTest::newRow("space in host") << "http://www zorvane.com/" << false;
+}
+
+void TestMainWindow::navigateAcceptsOnlyAbsoluteWebAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, accepted);
+    TWebBrowser view;
+    try {
+        view.Navigate(address);
+        QVERIFY2(accepted, "an address the control cannot load was accepted");
+        QCOMPARE(view.page()->requestedUrl().toString(), address);
+    } catch (const Exception &e) {
+        QVERIFY2(!accepted, qPrintable(e.Message()));
+        QVERIFY2(e.Message().contains(address), qPrintable(e.Message()));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    TApplication::prepareProcess();
+    TApplication app(argc, argv);
+    app.Initialize();
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
