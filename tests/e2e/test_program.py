@@ -127,6 +127,16 @@ class ProgramTest(unittest.TestCase):
         if os.geteuid() == 0:
             self.assertEqual(program.errors().count(ROOT_LINE), 1, program.errors())
 
+    def test_two_copies_side_by_side(self):
+        first, second = Program(PROGRAM), Program(PROGRAM)
+        self.addCleanup(first.stop)
+        self.addCleanup(second.stop)
+        ids = wait_for(lambda: (lambda w: w if len(w) == 2 else None)(
+            [wid for wid, t in windows() if t == CAPTION]), 30, "two main windows")
+        for wid in ids:
+            subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
+        self.assertEqual((first.wait(), second.wait()), (0, 0))
+
     def test_refused_start_page(self):
         requests_before = len(page_requests())
         program = Program(REFUSING)
