@@ -2,6 +2,7 @@
 
 #include "components/TcxPageControl.h"
 #include "components/TcxTabSheet.h"
+#include "components/TdxSkinController.h"
 #include "components/TdxStatusBar.h"
 #include "components/TWebBrowser.h"
 
@@ -27,6 +28,11 @@ TForm12::TForm12(QWidget *parent)
     : TForm(parent)
 {
     setupUi(this);
+    x = new TdxSkinController(this);
+    x->setKind(TdxSkinController::lfStandard);
+    x->setSkinName(QStringLiteral("Office2007Blue"));
+    x->Loaded();
+
     setCaption(QStringLiteral("Tavimora--官网：") + httpAddress(makerWwwHost, QString()));
     setUpSiteTabs();
 }

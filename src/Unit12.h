@@ -3,6 +3,8 @@
 #include "components/TForm.h"
 #include "ui_Unit12.h"
 
+class TdxSkinController;
+
 // The main window: five site tabs, each with a browser that opens its start page.
 class TForm12 : public TForm, public Ui_TForm12
 {
@@ -10,6 +12,9 @@ class TForm12 : public TForm, public Ui_TForm12
 
 public:
     explicit TForm12(QWidget *parent = nullptr);
+
+    // Non-visual components, which the form file cannot hold.
+    TdxSkinController *x;
 
 private:
     void setUpSiteTabs();

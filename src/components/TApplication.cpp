@@ -4,6 +4,7 @@
 #include "components/TForm.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <QMessageBox>
 
@@ -34,6 +35,10 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize()
 {
+    // Resources compiled into a static library are not registered by themselves.
+    Q_INIT_RESOURCE(tavimora);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tavimora.png")));
+    setDesktopFileName(QStringLiteral(TAVIMORA_APP_ID));
     m_title = titleFromProgramPath(QCoreApplication::applicationFilePath());
     setApplicationName(m_title);
     // Other windows may outlive the main form for a moment; the main form alone decides.

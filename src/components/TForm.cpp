@@ -1,5 +1,8 @@
 #include "components/TForm.h"
 
+#include "components/SkinFrame.h"
+#include "components/TdxSkinController.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -7,6 +10,12 @@
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
+}
+
+void TForm::useSkinFrame()
+{
+    if (!m_skinFrame && !m_shownOnce)
+        m_skinFrame = new SkinFrame(this);
 }
 
 void TForm::Show()
@@ -39,6 +48,8 @@ QPoint TForm::desktopCentred(const QRect &desktop, const QSize &window)
 void TForm::setVisible(bool visible)
 {
     if (visible && !m_shownOnce && isWindow()) {
+        if (const TdxSkinController *skin = TdxSkinController::active())
+            skin->applyTo(this);
         m_shownOnce = true;
         if (m_position == poDesktopCenter)
             centreOnDesktop();

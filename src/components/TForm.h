@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class SkinFrame;
+
 // A top-level window of the program. Adds the caption and the placement at first showing;
 // the rest is QWidget.
 class TForm : public QWidget
@@ -24,6 +26,13 @@ public:
 
     TPosition Position() const { return m_position; }
     void setPosition(TPosition position) { m_position = position; }
+
+    // Draws the window frame in the form itself (see SkinFrame) instead of leaving it to the
+    // window manager. Takes effect only before the form is first shown.
+    void useSkinFrame();
+    bool SkinFrameActive() const { return m_skinFrame != nullptr; }
+    // The part of the form inside its frame.
+    QRect clientRect() const { return contentsRect(); }
 
     // Makes the form visible and brings it to the top of the window order.
     void Show();
@@ -48,6 +57,7 @@ private:
     void centreOnDesktop();
 
     TPosition m_position = poDesigned;
+    SkinFrame *m_skinFrame = nullptr;
     bool m_shownOnce = false;
     // The window frame is unknown until the window manager has framed the window, so the first
     // centring counts only the client area; it is redone once when the frame becomes known.
