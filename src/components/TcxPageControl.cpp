@@ -66,6 +66,8 @@ void TcxPageControl::setFontSize(int points)
     QFont f = font();
     f.setPointSize(points);
     setFont(f);
+    // Set on the bar too: a style sheet applied later re-resolves the bar's inherited font.
+    tabBar()->setFont(f);
 }
 
 TcxTabSheet *TcxPageControl::ActivePage() const

@@ -18,7 +18,9 @@ void MessageBoxWatcher::answer()
         auto *box = qobject_cast<QMessageBox *>(w);
         if (!box || !box->isVisible())
             continue;
-        Seen s{box->windowTitle(), box->text(), box->icon(), {}};
+        const bool plain = box->styleSheet().isEmpty() && qApp->styleSheet().isEmpty()
+            && !box->windowFlags().testFlag(Qt::FramelessWindowHint);
+        Seen s{box->windowTitle(), box->text(), box->icon(), {}, plain};
         const auto buttons = box->buttons();
         for (QAbstractButton *b : buttons)
             s.buttons.append(box->standardButton(b));

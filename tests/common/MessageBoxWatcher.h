@@ -17,6 +17,7 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QList<QMessageBox::StandardButton> buttons;
+        bool plain; // no style sheet and the window manager's own frame
     };
 
     explicit MessageBoxWatcher(QObject *parent = nullptr);

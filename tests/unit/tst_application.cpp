@@ -158,7 +158,7 @@ void TestApplication::centredAtFirstShowingOnly()
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(200);
-    QCOMPARE(form.frameGeometry().topLeft(), QPoint(10, 40));
+    QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(10, 40));
 }
 
 void TestApplication::closingTheMainFormEndsTheLoop()

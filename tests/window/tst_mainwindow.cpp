@@ -43,7 +43,7 @@ private slots:
     void cleanupTestCase();
 
     void tabOneInFront();
-    void caption_();
+    void captionAndClientArea();
     void tabs_data();
     void tabs();
     void startPagesRequestedOnce();
@@ -60,12 +60,14 @@ private:
 
     std::unique_ptr<TForm12> m_form;
     int m_frontTabBeforeShowing = -1;
+    QSize m_clientBeforeShowing;
 };
 
 void TestMainWindow::initTestCase()
 {
     m_form = std::make_unique<TForm12>();
     m_frontTabBeforeShowing = m_form->pageControl->currentIndex();
+    m_clientBeforeShowing = m_form->clientRect().size();
     m_form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
@@ -89,8 +91,10 @@ void TestMainWindow::tabOneInFront()
     QVERIFY(!m_form->wb2->isVisible());
 }
 
-void TestMainWindow::caption_()
+void TestMainWindow::captionAndClientArea()
 {
+    QCOMPARE(m_clientBeforeShowing, QSize(910, 665));
+    QCOMPARE(m_form->clientRect().size(), QSize(910, 665));
     QCOMPARE(m_form->windowTitle(), caption);
     QCOMPARE(m_form->windowHandle()->title(), caption);
 }
@@ -160,10 +164,13 @@ void TestMainWindow::layoutFollowsTheWindow_data()
 void TestMainWindow::layoutFollowsTheWindow()
 {
     QFETCH(QSize, client);
-    m_form->resize(client);
-    QTRY_COMPARE(m_form->size(), client);
-    QTRY_COMPARE(m_form->dxStatusBar1->geometry(), QRect(0, client.height() - 14, client.width(), 14));
-    QCOMPARE(m_form->pageControl->geometry(), QRect(0, 0, client.width(), client.height() - 14));
+    m_form->resize(client.grownBy(m_form->contentsMargins()));
+    QTRY_COMPARE(m_form->clientRect().size(), client);
+    const QPoint origin = m_form->clientRect().topLeft();
+    QTRY_COMPARE(m_form->dxStatusBar1->geometry(),
+                 QRect(origin + QPoint(0, client.height() - 14), QSize(client.width(), 14)));
+    QCOMPARE(m_form->pageControl->geometry(),
+             QRect(origin, QSize(client.width(), client.height() - 14)));
     for (const Site &site : sites) {
         m_form->pageControl->setCurrentIndex(site.tab);
         QWidget *sheet = m_form->pageControl->widget(site.tab);
