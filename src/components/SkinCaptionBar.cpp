@@ -1,6 +1,5 @@
 #include "components/SkinCaptionBar.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -135,19 +134,24 @@ void SkinCaptionBar::mousePressEvent(QMouseEvent *event)
 
 void SkinCaptionBar::mouseMoveEvent(QMouseEvent *event)
 {
+    if (!(event->buttons() & Qt::LeftButton) || m_window->isMaximized())
+        return QWidget::mouseMoveEvent(event);
+    const QPoint target = event->globalPosition().toPoint() - m_pressOffset;
     if (m_moving) {
-        m_window->move(event->globalPosition().toPoint() - m_pressOffset);
+        m_window->move(target);
         return;
     }
-    if (!m_pressed || !(event->buttons() & Qt::LeftButton))
+    // The move starts only once the pointer really travels, so that clicks and double-clicks
+    // stay with the caption bar: a window manager that has taken the pointer would swallow
+    // the second click. The threshold is small because the window manager moves the window
+    // from where the pointer is when it takes over.
+    if (!m_pressed || (target - m_window->frameGeometry().topLeft()).manhattanLength() < moveThreshold)
         return;
-    const QPoint travelled = event->globalPosition().toPoint() - m_window->frameGeometry().topLeft() - m_pressOffset;
-    if (travelled.manhattanLength() < QApplication::startDragDistance())
-        return;
-    // Waiting for a real drag keeps clicks and double-clicks for the caption bar itself.
     m_pressed = false;
-    if (!m_window->windowHandle()->startSystemMove() && !m_window->isMaximized())
+    if (!m_window->windowHandle()->startSystemMove()) {
         m_moving = true;
+        m_window->move(target);
+    }
 }
 
 void SkinCaptionBar::mouseReleaseEvent(QMouseEvent *event)
@@ -159,8 +163,6 @@ void SkinCaptionBar::mouseReleaseEvent(QMouseEvent *event)
 
 void SkinCaptionBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = false;
+    if (event->button() == Qt::LeftButton)
         toggleMaximized();
-    }
 }

@@ -34,8 +34,10 @@ private:
     QToolButton *m_minimize;
     QToolButton *m_maximize;
     QToolButton *m_close;
-    // Set while a press may turn into a drag; m_moving when the window is moved by hand
-    // because the window system cannot move it.
+    static constexpr int moveThreshold = 3;
+
+    // A press that may become a move; m_moving while the window is moved by hand because the
+    // window system cannot move it.
     bool m_pressed = false;
     bool m_moving = false;
     QPoint m_pressOffset;

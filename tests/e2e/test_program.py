@@ -4,13 +4,13 @@
 Run on a virtual desktop of two 1920x1080 monitors side by side (tests/harness/virtual-desktop.sh):
     test_program.py PATH/TO/tavimora PATH/TO/tavimora-refusing
 """
-import json
 import os
-import re
 import subprocess
 import sys
 import time
 import unittest
+
+from desktop import Program, outer_geometry, page_requests, wait_for, windows
 
 CAPTION = "Tavimora--官网：http://www.zorvane.com"
 DESKTOP = (0, 0, 3840, 1080)
@@ -24,78 +24,6 @@ START_PAGES = sorted([
 ROOT_LINE = "Running as root: the web page sandbox is turned off."
 
 PROGRAM, REFUSING = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
-
-
-def run(*cmd):
-    return subprocess.run(cmd, capture_output=True, text=True, timeout=20).stdout
-
-
-def windows():
-    """Managed top-level windows as (id, title)."""
-    result = []
-    for line in run("wmctrl", "-l").splitlines():
-        parts = line.split(None, 3)
-        if len(parts) == 4:
-            result.append((parts[0], parts[3]))
-        elif len(parts) == 3:
-            result.append((parts[0], ""))
-    return result
-
-
-def wait_for(predicate, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError("timed out after %d s waiting for %s" % (seconds, what))
-
-
-def outer_geometry(wid):
-    """The window's rectangle with the window manager's frame, as the user sees it."""
-    info = run("xwininfo", "-id", wid)
-    def field(name):
-        return int(re.search(r"%s:\s+(-?\d+)" % name, info).group(1))
-    x, y = field("Absolute upper-left X"), field("Absolute upper-left Y")
-    w, h = field("Width"), field("Height")
-    extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)", run("xprop", "-id", wid, "_NET_FRAME_EXTENTS"))
-    left, right, top, bottom = (int(v) for v in extents.groups()) if extents else (0, 0, 0, 0)
-    return x - left, y - top, w + left + right, h + top + bottom
-
-
-def page_requests():
-    result = []
-    with open(os.environ["TAVIMORA_TEST_LOG"], encoding="utf-8") as log:
-        for line in log:
-            e = json.loads(line)
-            if e["path"] not in ("/__loaded", "/favicon.ico"):
-                result.append((e["host"], e["path"], e["query"]))
-    return result
-
-
-class Program:
-    def __init__(self, path):
-        self.stderr_path = os.path.join(os.environ["TAVIMORA_TEST_DIR"], os.path.basename(path) + ".err")
-        self.stderr = open(self.stderr_path, "w")
-        self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL, stderr=self.stderr)
-
-    def wait(self, seconds=20):
-        try:
-            return self.process.wait(timeout=seconds)
-        finally:
-            self.stderr.close()
-
-    def errors(self):
-        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
-            return f.read().splitlines()
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        if not self.stderr.closed:
-            self.stderr.close()
 
 
 class ProgramTest(unittest.TestCase):

@@ -3,7 +3,7 @@
 # panel with a notification area, and the local page server with every host name mapped to it.
 # Everything started here is stopped again by PID, whatever the command's result.
 #
-#   virtual-desktop.sh [--monitors 1920x1080+0+0,1920x1080+1920+0] [--no-tray] [--no-server] -- CMD...
+#   virtual-desktop.sh [--monitors 1920x1080+0+0,...] [--no-wm] [--no-tray] [--no-server] -- CMD...
 #
 # The command sees DISPLAY, TAVIMORA_TEST_PORT (the page server's port), TAVIMORA_TEST_LOG (its
 # request log, one JSON object a line), TAVIMORA_TEST_DIR (a scratch folder) and
@@ -12,11 +12,13 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 monitors="1920x1080+0+0"
+wm=1
 tray=1
 server=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --monitors) monitors="$2"; shift 2 ;;
+        --no-wm) wm=0; shift ;;
         --no-tray) tray=0; shift ;;
         --no-server) server=0; shift ;;
         --) shift; break ;;
@@ -90,10 +92,12 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS
 
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-    || { echo "openbox did not start" >&2; exit 1; }
+if [ "$wm" = 1 ]; then
+    openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+        || { echo "openbox did not start" >&2; exit 1; }
+fi
 
 if [ "$tray" = 1 ]; then
     tint2 -c "$here/tint2rc" >"$scratch/tint2.log" 2>&1 &

@@ -1,0 +1,120 @@
+"""What the end-to-end tests share: the desktop as seen from outside (wmctrl, xwininfo, xprop,
+xdotool), the page server's log and the program under test."""
+import json
+import os
+import re
+import subprocess
+import time
+
+
+def run(*cmd):
+    return subprocess.run(cmd, capture_output=True, text=True, timeout=20).stdout
+
+
+def windows():
+    """Managed top-level windows as (id, title)."""
+    result = []
+    for line in run("wmctrl", "-l").splitlines():
+        parts = line.split(None, 3)
+        if len(parts) == 4:
+            result.append((parts[0], parts[3]))
+        elif len(parts) == 3:
+            result.append((parts[0], ""))
+    return result
+
+
+def wait_for(predicate, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("timed out after %d s waiting for %s" % (seconds, what))
+
+
+def outer_geometry(wid):
+    """The window's rectangle with the window manager's frame, as the user sees it."""
+    info = run("xwininfo", "-id", wid)
+    def field(name):
+        return int(re.search(r"%s:\s+(-?\d+)" % name, info).group(1))
+    x, y = field("Absolute upper-left X"), field("Absolute upper-left Y")
+    w, h = field("Width"), field("Height")
+    extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)", run("xprop", "-id", wid, "_NET_FRAME_EXTENTS"))
+    left, right, top, bottom = (int(v) for v in extents.groups()) if extents else (0, 0, 0, 0)
+    return x - left, y - top, w + left + right, h + top + bottom
+
+
+def page_requests():
+    result = []
+    with open(os.environ["TAVIMORA_TEST_LOG"], encoding="utf-8") as log:
+        for line in log:
+            e = json.loads(line)
+            if e["path"] not in ("/__loaded", "/favicon.ico"):
+                result.append((e["host"], e["path"], e["query"]))
+    return result
+
+
+class Program:
+    def __init__(self, path):
+        self.stderr_path = os.path.join(os.environ["TAVIMORA_TEST_DIR"], os.path.basename(path) + ".err")
+        self.stderr = open(self.stderr_path, "w")
+        self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL, stderr=self.stderr)
+
+    def wait(self, seconds=20):
+        try:
+            return self.process.wait(timeout=seconds)
+        finally:
+            self.stderr.close()
+
+    def errors(self):
+        with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+            return f.read().splitlines()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if not self.stderr.closed:
+            self.stderr.close()
+
+
+def find_window(title):
+    """The mapped window with exactly this title, found without help from a window manager."""
+    pattern = "^" + re.escape(title) + "$"
+    ids = run("xdotool", "search", "--onlyvisible", "--name", pattern).split()
+    return "0x%08x" % int(ids[0]) if ids else None
+
+
+def window_state(wid):
+    """The ICCCM state (Normal, Iconic) and the EWMH states of a window."""
+    icccm = re.search(r"window state: (\w+)", run("xprop", "-id", wid, "WM_STATE"))
+    ewmh = run("xprop", "-id", wid, "_NET_WM_STATE")
+    return (icccm.group(1) if icccm else None), set(re.findall(r"_NET_WM_STATE_\w+", ewmh))
+
+
+def work_area():
+    numbers = re.findall(r"\d+", run("xprop", "-root", "_NET_WORKAREA").split("=", 1)[1])
+    return tuple(int(n) for n in numbers[:4])
+
+
+def xdotool(*args):
+    subprocess.run(("xdotool",) + args, check=True, timeout=20)
+
+
+def drag(start, delta):
+    """Presses the left button at start, moves by delta a few pixels at a time, as a hand
+    does, and releases."""
+    xdotool("mousemove", "--sync", str(start[0]), str(start[1]))
+    xdotool("mousedown", "1")
+    steps = max(abs(delta[0]), abs(delta[1])) // 2 or 1
+    for i in range(1, steps + 1):
+        time.sleep(0.005)
+        xdotool("mousemove", str(start[0] + delta[0] * i // steps), str(start[1] + delta[1] * i // steps))
+    time.sleep(0.1)
+    xdotool("mouseup", "1")
+
+
+def click(point, repeat=1):
+    xdotool("mousemove", "--sync", str(point[0]), str(point[1]))
+    xdotool("click", "--repeat", str(repeat), "--delay", "80", "1")
