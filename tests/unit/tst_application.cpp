@@ -154,11 +154,14 @@ void TestApplication::centredAtFirstShowingOnly()
 
     form.move(10, 40);
     QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(10, 40));
+    const QPoint client = form.geometry().topLeft();
     form.hide();
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Qt may forget the frame's size across a hide and show; the client area's place is what
+    // the window system reports.
     QTest::qWait(200);
-    QTRY_COMPARE(form.frameGeometry().topLeft(), QPoint(10, 40));
+    QTRY_COMPARE(form.geometry().topLeft(), client);
 }
 
 void TestApplication::closingTheMainFormEndsTheLoop()
