@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools libgl-dev
     # run
     qt6-qpa-plugins libqt6webenginecore6-bin fonts-wqy-zenhei
+    # installing and packaging
+    desktop-file-utils appstream dpkg-dev file
     # the virtual desktop of the tests and of a run without a display
     xvfb openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3
 )

@@ -61,8 +61,11 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(second.stop)
         ids = wait_for(lambda: (lambda w: w if len(w) == 2 else None)(
             [wid for wid, t in windows() if t == CAPTION]), 30, "two main windows")
-        for wid in ids:
-            subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
+        # One closed with Alt+F4, the other through the window manager's close request.
+        subprocess.run(["xdotool", "windowactivate", "--sync", ids[0]], check=True, timeout=20)
+        subprocess.run(["xdotool", "key", "alt+F4"], check=True, timeout=20)
+        wait_for(lambda: ids[0] not in [w for w, _ in windows()], 10, "the first window to close")
+        subprocess.run(["wmctrl", "-i", "-c", ids[1]], check=True, timeout=20)
         self.assertEqual((first.wait(), second.wait()), (0, 0))
 
     def test_refused_start_page(self):
