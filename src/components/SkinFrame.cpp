@@ -120,17 +120,15 @@ bool SkinFrame::eventFilter(QObject *watched, QEvent *event)
             dragResize(mouse->globalPosition().toPoint());
             return true;
         }
+        // Set on the window, not the form: the form's children would inherit a form cursor
+        // and keep the resize arrow after the pointer moves on from the border.
         const Qt::Edges edges = edgesAt(mouse->position().toPoint());
         if (edges)
-            m_form->setCursor(cursorFor(edges));
+            m_form->windowHandle()->setCursor(cursorFor(edges));
         else
-            m_form->unsetCursor();
+            m_form->windowHandle()->unsetCursor();
         break;
     }
-    case QEvent::Leave:
-        if (!m_resizing)
-            m_form->unsetCursor();
-        break;
     case QEvent::MouseButtonPress: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const Qt::Edges edges = edgesAt(mouse->position().toPoint());
