@@ -1,5 +1,7 @@
 #include "Unit12.h"
 
+#include "components/TCTrayIcon.h"
+#include "components/TImageList.h"
 #include "components/TcxPageControl.h"
 #include "components/TcxTabSheet.h"
 #include "components/TdxSkinController.h"
@@ -31,10 +33,32 @@ TForm12::TForm12(QWidget *parent)
     x = new TdxSkinController(this);
     x->setKind(TdxSkinController::lfStandard);
     x->setSkinName(QStringLiteral("Office2007Blue"));
+    ImageList1 = new TImageList(this);
+    CTrayIcon1 = new TCTrayIcon(this);
+    CTrayIcon1->setHide(true);
+    CTrayIcon1->setRestoreOn(TCTrayIcon::imMouseDown);
+    CTrayIcon1->setPopupMenuOn(TCTrayIcon::imNone);
+    CTrayIcon1->setIcons(ImageList1);
+    CTrayIcon1->setAnimate(true);
+    connect(CTrayIcon1, &TCTrayIcon::OnMinimize, this, &TForm12::CTrayIcon1Minimize);
+    connect(CTrayIcon1, &TCTrayIcon::OnRestore, this, &TForm12::CTrayIcon1Restore);
+    CTrayIcon1->setVisible(true);
     x->Loaded();
+    CTrayIcon1->Loaded();
 
     setCaption(QStringLiteral("Tavimora--官网：") + httpAddress(makerWwwHost, QString()));
     setUpSiteTabs();
+}
+
+void TForm12::CTrayIcon1Minimize(QObject *)
+{
+    setVisible(true);
+}
+
+void TForm12::CTrayIcon1Restore(QObject *)
+{
+    setVisible(true);
+    Show();
 }
 
 void TForm12::setUpSiteTabs()

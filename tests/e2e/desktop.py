@@ -102,10 +102,17 @@ def xdotool(*args):
     subprocess.run(("xdotool",) + args, check=True, timeout=20)
 
 
+def move_pointer(x, y):
+    # xdotool's --sync waits for a motion that never comes when the pointer is already there.
+    here = re.findall(r"[xy]:(-?\d+)", run("xdotool", "getmouselocation"))
+    if [int(v) for v in here] != [x, y]:
+        xdotool("mousemove", "--sync", str(x), str(y))
+
+
 def drag(start, delta):
     """Presses the left button at start, moves by delta a few pixels at a time, as a hand
     does, and releases."""
-    xdotool("mousemove", "--sync", str(start[0]), str(start[1]))
+    move_pointer(*start)
     xdotool("mousedown", "1")
     steps = max(abs(delta[0]), abs(delta[1])) // 2 or 1
     for i in range(1, steps + 1):
@@ -116,5 +123,41 @@ def drag(start, delta):
 
 
 def click(point, repeat=1):
-    xdotool("mousemove", "--sync", str(point[0]), str(point[1]))
+    move_pointer(*point)
     xdotool("click", "--repeat", str(repeat), "--delay", "80", "1")
+
+
+def window_id(text):
+    """A window id as printed by X tools, as a number."""
+    match = re.search(r"0x[0-9a-fA-F]+", text)
+    return int(match.group(0), 16) if match else None
+
+
+def active_window():
+    return window_id(run("xprop", "-root", "_NET_ACTIVE_WINDOW"))
+
+
+def top_window():
+    """The managed window on top of the stacking order."""
+    ids = re.findall(r"0x[0-9a-fA-F]+", run("xprop", "-root", "_NET_CLIENT_LIST_STACKING"))
+    return int(ids[-1], 16) if ids else None
+
+
+def tray_icons(wm_class):
+    """Icons of a program embedded in the panel's notification area: (id, x, y, w, h)."""
+    icons = []
+    panel_indent = None
+    for line in run("xwininfo", "-root", "-tree").splitlines():
+        indent = len(line) - len(line.lstrip())
+        if '("tint2"' in line:
+            panel_indent = indent
+            continue
+        if panel_indent is not None and indent <= panel_indent and line.strip().startswith("0x"):
+            panel_indent = None
+        if panel_indent is None or '("%s"' % wm_class not in line:
+            continue
+        m = re.search(r"(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", line)
+        if m:
+            wid, w, h, x, y = m.groups()
+            icons.append((int(wid, 16), int(x), int(y), int(w), int(h)))
+    return icons

@@ -7,6 +7,7 @@
 #
 # The command sees DISPLAY, TAVIMORA_TEST_PORT (the page server's port), TAVIMORA_TEST_LOG (its
 # request log, one JSON object a line), TAVIMORA_TEST_DIR (a scratch folder) and
+# TAVIMORA_TEST_TINT2RC (the panel's settings, for tests that start a panel of their own) and
 # QTWEBENGINE_CHROMIUM_FLAGS with the host mapping. It exits with the command's exit code.
 set -euo pipefail
 
@@ -107,6 +108,7 @@ if [ "$tray" = 1 ]; then
 fi
 
 export TAVIMORA_TEST_DIR="$scratch"
+export TAVIMORA_TEST_TINT2RC="$here/tint2rc"
 if [ "$server" = 1 ]; then
     export TAVIMORA_TEST_LOG="$scratch/requests.log"
     : >"$TAVIMORA_TEST_LOG"
