@@ -2,11 +2,14 @@
 
 #include "components/Exception.h"
 #include "components/TForm.h"
+#include "components/web/WebProfile.h"
 
 #include <QFileInfo>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QMessageBox>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -31,7 +34,18 @@ TApplication::TApplication(int &argc, char **argv)
 {
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    // Forms closed just before the loop ended may still wait for their deferred deletion.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+WebProfile *TApplication::webProfile()
+{
+    if (!m_webProfile)
+        m_webProfile = std::make_unique<WebProfile>();
+    return m_webProfile.get();
+}
 
 void TApplication::Initialize()
 {
@@ -56,11 +70,28 @@ QString TApplication::titleFromProgramPath(const QString &path)
 
 void TApplication::adoptForm(std::unique_ptr<TForm> form)
 {
-    if (!m_mainForm) {
-        m_mainForm = form.get();
-        connect(m_mainForm, &TForm::closed, this, &QCoreApplication::quit);
-    }
+    TForm *adopted = form.get();
+    if (!m_mainForm)
+        m_mainForm = adopted;
+    connect(adopted, &TForm::closed, this, [this, adopted] { formClosed(adopted); });
     m_forms.push_back(std::move(form));
+}
+
+void TApplication::formClosed(TForm *form)
+{
+    if (form == m_mainForm) {
+        quit();
+        return;
+    }
+    if (!form->FreeOnClose())
+        return;
+    const auto owned = std::find_if(m_forms.begin(), m_forms.end(),
+                                    [form](const auto &f) { return f.get() == form; });
+    if (owned == m_forms.end())
+        return;
+    // Deferred: the form is still inside its own close handling.
+    owned->release()->deleteLater();
+    m_forms.erase(owned);
 }
 
 int TApplication::Run()

@@ -7,6 +7,7 @@
 
 class Exception;
 class TForm;
+class WebProfile;
 
 // The application object: form factory, message loop and the top-level error report.
 // The first form created becomes the main form; closing it ends the loop.
@@ -44,6 +45,10 @@ public:
 
     TForm *MainForm() const { return m_mainForm; }
 
+    // The browser profile of every page in the program, made on first use. It outlives every
+    // form, so no page is left without its profile.
+    WebProfile *webProfile();
+
     // Shows the main form, then runs the loop until the main form is closed.
     int Run();
 
@@ -56,9 +61,11 @@ public:
 
 private:
     void adoptForm(std::unique_ptr<TForm> form);
+    void formClosed(TForm *form);
 
     bool m_mainFormOnTaskBar = false;
     QString m_title;
+    std::unique_ptr<WebProfile> m_webProfile; // declared before the forms: destroyed after them
     TForm *m_mainForm = nullptr;
     std::vector<std::unique_ptr<TForm>> m_forms;
 };

@@ -11,6 +11,7 @@ class TForm : public QWidget
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(TPosition Position READ Position WRITE setPosition)
+    Q_PROPERTY(bool FreeOnClose READ FreeOnClose WRITE setFreeOnClose)
 
 public:
     enum TPosition {
@@ -26,6 +27,11 @@ public:
 
     TPosition Position() const { return m_position; }
     void setPosition(TPosition position) { m_position = position; }
+
+    // A form that is freed once the user closes it, rather than kept hidden. The main form's
+    // close ends the program either way.
+    bool FreeOnClose() const { return m_freeOnClose; }
+    void setFreeOnClose(bool free) { m_freeOnClose = free; }
 
     // Draws the window frame in the form itself (see SkinFrame) instead of leaving it to the
     // window manager. Takes effect only before the form is first shown.
@@ -57,6 +63,7 @@ private:
     void centreOnDesktop();
 
     TPosition m_position = poDesigned;
+    bool m_freeOnClose = false;
     SkinFrame *m_skinFrame = nullptr;
     bool m_shownOnce = false;
     // The window frame is unknown until the window manager has framed the window, so the first

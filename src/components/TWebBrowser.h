@@ -1,12 +1,23 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
 #include <QUrl>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
+
+class FindBar;
+class FullScreenWindow;
+class PageNotice;
 
 // An embedded web browser. Navigate() only starts a load; what happens inside the page is the
-// engine's affair.
+// engine's, with what a user expects of a browser around it: new windows, downloads, full
+// screen, the usual keys and context menu, finding text, and recovery when the page's process
+// dies. Every browser shares the application's profile.
 class TWebBrowser : public QWebEngineView
 {
     Q_OBJECT
@@ -26,6 +37,7 @@ public:
     static void setNavigationCheck(NavigationCheck check);
 
     explicit TWebBrowser(QWidget *parent = nullptr);
+    ~TWebBrowser() override;
 
     TAlign Align() const { return m_align; }
     void setAlign(TAlign align);
@@ -38,11 +50,35 @@ public:
     // when the control refuses the address.
     void Navigate(const QString &address);
 
+    // Zoom steps a browser offers, from 25% to 500%.
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+
+    void openFindBar();
+    FindBar *findBar() const { return m_findBar; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QWebEngineView *createWindow(QWebEnginePage::WebWindowType type) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
     void fillParent();
+    void addKeys();
+    bool pageKeyOrWheel(QEvent *event);
+    void fullScreenRequested(QWebEngineFullScreenRequest request);
+    void renderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
+    void loadFinished(bool ok);
+    void reloadAfterCrash();
 
     TAlign m_align = alNone;
+    FindBar *m_findBar = nullptr;
+    PageNotice *m_notice = nullptr;
+    std::unique_ptr<FullScreenWindow> m_fullScreen;
+    // Times of the page process's deaths, for the pace of reloading.
+    QList<qint64> m_crashes;
+    QElapsedTimer m_clock;
+    bool m_repaintAfterLoad = false;
 };

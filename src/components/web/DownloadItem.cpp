@@ -1,0 +1,92 @@
+#include "components/web/DownloadItem.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QWebEngineDownloadRequest>
+
+DownloadItem::DownloadItem(QWebEngineDownloadRequest *download, const QString &target, QWidget *parent)
+    : QFrame(parent), m_download(download), m_target(target)
+{
+    setObjectName(QStringLiteral("downloadItem"));
+    setFrameShape(QFrame::StyledPanel);
+    m_name = new QLabel(QFileInfo(target).fileName(), this);
+    m_name->setToolTip(target);
+    m_progress = new QProgressBar(this);
+    m_progress->setTextVisible(false);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("downloadStatus"));
+    m_cancel = new QPushButton(tr("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("cancelDownload"));
+    m_openFolder = new QPushButton(tr("打开所在文件夹"), this);
+    m_openFolder->setObjectName(QStringLiteral("openFolder"));
+    m_openFolder->hide();
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(m_name, 0, 0);
+    grid->addWidget(m_cancel, 0, 1, 2, 1);
+    grid->addWidget(m_openFolder, 0, 2, 2, 1);
+    grid->addWidget(m_progress, 1, 0);
+    grid->addWidget(m_status, 2, 0);
+
+    connect(m_cancel, &QPushButton::clicked, m_download, &QWebEngineDownloadRequest::cancel);
+    connect(m_openFolder, &QPushButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_target).absolutePath()));
+    });
+    connect(m_download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadItem::update);
+    connect(m_download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadItem::update);
+    connect(m_download, &QWebEngineDownloadRequest::isFinishedChanged, this, &DownloadItem::finished);
+    update();
+}
+
+void DownloadItem::update()
+{
+    const QLocale locale;
+    const qint64 received = m_download->receivedBytes();
+    const qint64 total = m_download->totalBytes();
+    if (total > 0) {
+        const int percent = int(received * 100 / total);
+        m_progress->setRange(0, 100);
+        m_progress->setValue(percent);
+        m_status->setText(tr("%1 / %2 · %3%").arg(locale.formattedDataSize(received),
+                                                   locale.formattedDataSize(total)).arg(percent));
+    } else {
+        m_progress->setRange(0, 0);
+        m_status->setText(locale.formattedDataSize(received));
+    }
+}
+
+void DownloadItem::finished()
+{
+    const QString partial = QDir(m_download->downloadDirectory()).filePath(m_download->downloadFileName());
+    m_cancel->hide();
+    m_progress->hide();
+    switch (m_download->state()) {
+    case QWebEngineDownloadRequest::DownloadCompleted:
+        // The user chose to replace any file of that name in the save dialog.
+        QFile::remove(m_target);
+        if (QFile::rename(partial, m_target)) {
+            m_status->setText(tr("已完成 · %1").arg(QLocale().formattedDataSize(m_download->receivedBytes())));
+            m_openFolder->show();
+        } else {
+            qWarning("Could not rename %s to %s", qPrintable(partial), qPrintable(m_target));
+            m_status->setText(tr("无法保存到 %1").arg(m_target));
+        }
+        break;
+    case QWebEngineDownloadRequest::DownloadCancelled:
+        QFile::remove(partial);
+        m_status->setText(tr("已取消"));
+        break;
+    default:
+        QFile::remove(partial);
+        m_status->setText(tr("下载失败：%1").arg(m_download->interruptReasonString()));
+        break;
+    }
+}

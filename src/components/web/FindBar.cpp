@@ -1,0 +1,109 @@
+#include "components/web/FindBar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QToolButton>
+#include <QWebEngineFindTextResult>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+FindBar::FindBar(QWebEngineView *view)
+    : QFrame(view), m_view(view)
+{
+    setObjectName(QStringLiteral("findBar"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("findText"));
+    m_text->setPlaceholderText(tr("在网页中查找"));
+    m_text->setClearButtonEnabled(true);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("findCount"));
+    auto *previous = new QToolButton(this);
+    previous->setArrowType(Qt::UpArrow);
+    previous->setAccessibleName(tr("上一个"));
+    auto *next = new QToolButton(this);
+    next->setArrowType(Qt::DownArrow);
+    next->setAccessibleName(tr("下一个"));
+    auto *done = new QToolButton(this);
+    done->setText(tr("关闭"));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(m_text);
+    row->addWidget(m_count);
+    row->addWidget(previous);
+    row->addWidget(next);
+    row->addWidget(done);
+
+    connect(m_text, &QLineEdit::textChanged, this, [this] { find(false); });
+    connect(m_text, &QLineEdit::returnPressed, this, [this] { find(false); });
+    connect(previous, &QToolButton::clicked, this, [this] { find(true); });
+    connect(next, &QToolButton::clicked, this, [this] { find(false); });
+    connect(done, &QToolButton::clicked, this, &FindBar::close);
+    auto *back = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Return), m_text, nullptr, nullptr,
+                               Qt::WidgetShortcut);
+    connect(back, &QShortcut::activated, this, [this] { find(true); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr,
+                                 Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &FindBar::close);
+    connect(m_view->page(), &QWebEnginePage::findTextFinished, this,
+            [this](const QWebEngineFindTextResult &result) {
+                m_count->setText(result.numberOfMatches() ? QStringLiteral("%1/%2")
+                                                                .arg(result.activeMatch())
+                                                                .arg(result.numberOfMatches())
+                                                          : tr("无结果"));
+            });
+    m_view->installEventFilter(this);
+    hide();
+}
+
+bool FindBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QFrame::eventFilter(watched, event);
+}
+
+QString FindBar::text() const
+{
+    return m_text->text();
+}
+
+void FindBar::open()
+{
+    place();
+    show();
+    raise();
+    m_text->setFocus();
+    m_text->selectAll();
+}
+
+void FindBar::close()
+{
+    hide();
+    m_count->clear();
+    m_view->page()->findText(QString());
+    m_view->setFocus();
+}
+
+void FindBar::place()
+{
+    adjustSize();
+    const int width = qMin(360, m_view->width());
+    setGeometry(m_view->width() - width - 16, 0, width, sizeHint().height());
+}
+
+void FindBar::find(bool backward)
+{
+    if (m_text->text().isEmpty()) {
+        m_count->clear();
+        m_view->page()->findText(QString());
+        return;
+    }
+    m_view->page()->findText(m_text->text(), backward ? QWebEnginePage::FindBackward
+                                                      : QWebEnginePage::FindFlags());
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+
+// A page's alert, confirm or prompt, captioned with the page's host. From the second dialog
+// of a page on it offers to stop that page opening more.
+class PageDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Kind { Alert, Confirm, Prompt };
+
+    PageDialog(Kind kind, const QUrl &origin, const QString &message, const QString &value,
+               bool offerBlocking, QWidget *parent);
+
+    QString value() const;
+    bool blockFurther() const;
+
+private:
+    QLineEdit *m_value = nullptr;
+    QCheckBox *m_block = nullptr;
+};

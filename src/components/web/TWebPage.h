@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+// A page as the program lets it behave: powerful features are refused except pointer lock,
+// invalid certificates are refused, and script dialogs are the program's own, with a way out
+// of a page that opens them without end.
+class TWebPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    TWebPage(QWebEngineProfile *profile, QObject *parent);
+
+protected:
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
+
+private:
+    void permissionRequested(const QUrl &origin, QWebEnginePage::Feature feature);
+    bool dialogAllowed() const { return !m_dialogsBlocked; }
+    // From its second dialog on, a page's dialog offers to block the rest.
+    bool offerBlocking() const { return m_dialogs >= 1; }
+    void countDialog(bool blockFurther);
+
+    int m_dialogs = 0;
+    bool m_dialogsBlocked = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class DownloadsWindow;
+class QLockFile;
+class QWebEngineDownloadRequest;
+class QWebEngineProfile;
+
+// The one browser profile every page of the program uses, popups included. Cookies, local
+// storage and the HTTP cache persist in the user's data and cache folders, so a login survives
+// a restart. Only one process may use that folder: a copy started beside a running one gets a
+// private profile that forgets everything when it ends.
+class WebProfile : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WebProfile(QObject *parent = nullptr);
+    ~WebProfile() override;
+
+    QWebEngineProfile *profile() const { return m_profile.get(); }
+    bool isPersistent() const;
+
+private:
+    void downloadRequested(QWebEngineDownloadRequest *download);
+
+    // Destroyed in reverse order: downloads, then the profile, then the lock on its folder.
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QWebEngineProfile> m_profile;
+    std::unique_ptr<DownloadsWindow> m_downloads;
+};
