@@ -223,14 +223,22 @@ void TWebBrowser::fullScreenRequested(QWebEngineFullScreenRequest request)
     if (request.toggleOn())
         m_fullScreen = std::make_unique<FullScreenWindow>(this);
     else
-        m_fullScreen.reset();
+        leaveFullScreen();
+}
+
+void TWebBrowser::leaveFullScreen()
+{
+    if (!m_fullScreen)
+        return;
+    m_fullScreen->returnPage();
+    m_fullScreen.reset();
 }
 
 void TWebBrowser::renderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status)
 {
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
-    m_fullScreen.reset();
+    leaveFullScreen();
     const qint64 now = m_clock.elapsed();
     m_crashes.append(now);
     const auto recent = std::count_if(m_crashes.begin(), m_crashes.end(),

@@ -69,6 +69,7 @@ private:
     void addKeys();
     bool pageKeyOrWheel(QEvent *event);
     void fullScreenRequested(QWebEngineFullScreenRequest request);
+    void leaveFullScreen();
     void renderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
     void loadFinished(bool ok);
     void reloadAfterCrash();
@@ -76,6 +77,7 @@ private:
     TAlign m_align = alNone;
     FindBar *m_findBar = nullptr;
     PageNotice *m_notice = nullptr;
+    // Destroyed without handing the page back when the browser itself goes.
     std::unique_ptr<FullScreenWindow> m_fullScreen;
     // Times of the page process's deaths, for the pace of reloading.
     QList<qint64> m_crashes;

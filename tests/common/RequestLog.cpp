@@ -42,7 +42,31 @@ QList<PageRequest> RequestLog::pages()
         if (path == QLatin1String("/__loaded") || path == QLatin1String("/favicon.ico"))
             continue;
         result.append({e.value(QLatin1String("host")).toString(), path,
-                       e.value(QLatin1String("query")).toString()});
+                       e.value(QLatin1String("query")).toString(),
+                       e.value(QLatin1String("cookie")).toString()});
+    }
+    return result;
+}
+
+QList<PageRequest> RequestLog::requestsFor(const QString &path)
+{
+    QList<PageRequest> result;
+    for (const QJsonObject &e : entries()) {
+        if (e.value(QLatin1String("path")).toString() == path)
+            result.append({e.value(QLatin1String("host")).toString(), path,
+                           e.value(QLatin1String("query")).toString(),
+                           e.value(QLatin1String("cookie")).toString()});
+    }
+    return result;
+}
+
+QList<QUrlQuery> RequestLog::results(const QString &name)
+{
+    QList<QUrlQuery> result;
+    for (const PageRequest &r : requestsFor(QStringLiteral("/__result"))) {
+        const QUrlQuery query(r.query);
+        if (query.queryItemValue(QStringLiteral("name")) == name)
+            result.append(query);
     }
     return result;
 }

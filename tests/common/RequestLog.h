@@ -2,12 +2,14 @@
 
 #include <QList>
 #include <QString>
+#include <QUrlQuery>
 
 // The local page server's request log (see tests/harness/pageserver.py).
 struct PageRequest {
     QString host;
     QString path;
     QString query;
+    QString cookie = {};
 
     QString address() const;
     bool operator==(const PageRequest &other) const;
@@ -19,5 +21,9 @@ namespace RequestLog {
 QList<PageRequest> pages();
 // Count of onload beacons so far.
 int loadedBeacons();
+// Requests for one path, beacons and fixtures included.
+QList<PageRequest> requestsFor(const QString &path);
+// The values a fixture reported under a name (/__result?name=NAME&value=...), as query strings.
+QList<QUrlQuery> results(const QString &name);
 
 } // namespace RequestLog

@@ -2,13 +2,28 @@
 """Local page server for the tests and the headless demo.
 
 Every host name is mapped to this server, so it answers any Host with a small page that names
-the host and the path. Each request is appended to a JSON-lines log (host, path, query, Accept),
-and each page sends a beacon to /__loaded once its onload has fired.
+the host and the path. Each request is appended to a JSON-lines log (host, path, query, Accept,
+Cookie). Each page sets a persistent and a session cookie and a local-storage value, and sends a
+beacon to /__loaded once its onload has fired, saying whether the storage value was already there.
+
+Fixtures for the browser tests:
+  /fixture/NAME          tests/harness/fixtures/NAME
+  /download/N/NAME       an attachment of N bytes
+  /slow/N/NAME           the same, sent slowly (16 KiB every 100 ms)
+  /broken/N/NAME         announces N bytes, sends half, then drops the connection
+  /status/CODE           an error page with that status
+  /hang                  never answers (gives up after 60 s)
+  /reset                 starts a page, then resets the connection
+  /loop                  redirects to itself
+  /__result?...          a fixture's report; only logged
 """
 import argparse
-import os
 import html
 import json
+import os
+import re
+import socket
+import struct
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -21,10 +36,17 @@ h1{{font-size:20px;color:#1d4f91}}</style></head>
 <body><h1>{title}</h1><p>本地测试页面 · {path}</p>
 <p><a href="/next.html">下一页</a></p>
 <script>addEventListener('load', function () {{
-  new Image().src = '/__loaded?page=' + encodeURIComponent(location.href);
+  var kept = localStorage.getItem('kept');
+  localStorage.setItem('kept', 'yes');
+  new Image().src = '/__loaded?page=' + encodeURIComponent(location.href) + '&kept=' + kept;
 }});</script>
 </body></html>
 """
+
+
+def payload(size):
+    """Deterministic bytes, so a test can check a download byte for byte."""
+    return bytes((i * 7 + 3) % 251 for i in range(size))
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -41,30 +63,101 @@ class Handler(BaseHTTPRequestHandler):
             "path": parts.path,
             "query": parts.query,
             "accept": self.headers.get("Accept", ""),
+            "cookie": self.headers.get("Cookie", ""),
         }
         with self.log_lock:
             self.log_file.write(json.dumps(entry, ensure_ascii=False) + "\n")
             self.log_file.flush()
         return entry
 
-    def send(self, status, ctype, body):
+    def send(self, status, ctype, body, headers=()):
         self.send_response(status)
         self.send_header("Content-Type", ctype)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")
+        for name, value in headers:
+            self.send_header(name, value)
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
 
+    def attachment(self, size, name):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Disposition", 'attachment; filename="%s"' % name)
+        self.send_header("Content-Length", str(size))
+        self.end_headers()
+
     def do_GET(self):
         entry = self.record()
-        if entry["path"] in ("/__loaded", "/favicon.ico"):
-            self.send(204 if entry["path"] == "/__loaded" else 404, "text/plain", b"")
+        path = entry["path"]
+        if path in ("/__loaded", "/__result"):
+            self.send(204, "text/plain", b"")
+            return
+        if path == "/favicon.ico":
+            self.send(404, "text/plain", b"")
+            return
+        m = re.fullmatch(r"/fixture/([\w.-]+)", path)
+        if m:
+            fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", m.group(1))
+            if os.path.isfile(fixture):
+                with open(fixture, "rb") as f:
+                    self.send(200, "text/html; charset=utf-8", f.read())
+            else:
+                self.send(404, "text/plain", b"no such fixture")
+            return
+        m = re.fullmatch(r"/(download|slow|broken)/(\d+)/([\w.-]+)", path)
+        if m:
+            kind, size, name = m.group(1), int(m.group(2)), m.group(3)
+            data = payload(size)
+            self.attachment(size, name)
+            if kind == "download":
+                self.wfile.write(data)
+            elif kind == "broken":
+                self.wfile.write(data[: size // 2])
+                self.wfile.flush()
+                self.reset_connection()
+            else:
+                for start in range(0, size, 16384):
+                    self.wfile.write(data[start:start + 16384])
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            return
+        m = re.fullmatch(r"/status/(\d{3})", path)
+        if m:
+            code = int(m.group(1))
+            self.send(code, "text/html; charset=utf-8",
+                      ("<html><body><h1>%d</h1></body></html>" % code).encode())
+            return
+        if path == "/hang":
+            time.sleep(60)
+            self.close_connection = True
+            return
+        if path == "/reset":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"<html><body><p>" + b"x" * 1000)
+            self.wfile.flush()
+            self.reset_connection()
+            return
+        if path == "/loop":
+            self.send(302, "text/plain", b"", [("Location", "/loop")])
             return
         host = entry["host"].split(":")[0]
-        title = html.escape(host + entry["path"])
+        title = html.escape(host + path)
         body = PAGE.format(title=title, path=html.escape(self.path)).encode("utf-8")
-        self.send(200, "text/html; charset=utf-8", body)
+        self.send(200, "text/html; charset=utf-8", body, [
+            ("Set-Cookie", "persistent=1; Max-Age=31536000; Path=/"),
+            ("Set-Cookie", "session=1; Path=/"),
+        ])
+
+    def reset_connection(self):
+        # Linger 0 turns close() into a reset, as a dropped connection looks to the browser.
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.close_connection = True
+        self.connection.close()
 
     do_HEAD = do_GET
 

@@ -28,8 +28,8 @@ FullScreenWindow::FullScreenWindow(QWebEngineView *owner)
     m_view->setFocus();
 }
 
-FullScreenWindow::~FullScreenWindow()
+void FullScreenWindow::returnPage()
 {
-    m_owner->setPage(m_view->page());
     hide();
+    m_owner->setPage(m_view->page());
 }

@@ -1,0 +1,505 @@
+#include "RequestLog.h"
+#include "Unit12.h"
+#include "components/TApplication.h"
+#include "components/TcxPageControl.h"
+#include "components/TWebBrowser.h"
+#include "components/web/FindBar.h"
+#include "components/web/PageDialog.h"
+#include "components/web/TBrowserWindow.h"
+#include "components/web/WebProfile.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const QString site = QStringLiteral("http://www.zorvane.com");
+const QColor pageGreen(0x2a, 0x8f, 0x4a);
+
+QUrl fixture(const QString &name)
+{
+    return QUrl(site + QStringLiteral("/fixture/") + name);
+}
+
+bool loadAndWait(QWebEngineView *view, const QUrl &url, bool expectOk = true)
+{
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    view->load(url);
+    return finished.wait(20000) && finished.last().first().toBool() == expectOk;
+}
+
+void clickInPage(QWebEngineView *view, const QPoint &at)
+{
+    // A page takes input once its first frames are on the screen, a moment after it loaded.
+    QTest::qWait(500);
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+}
+
+QList<TBrowserWindow *> openedWindows(const TBrowserWindow *except)
+{
+    QList<TBrowserWindow *> result;
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        auto *window = qobject_cast<TBrowserWindow *>(w);
+        if (window && window != except && window->isVisible())
+            result.append(window);
+    }
+    return result;
+}
+
+template <class T>
+T *visibleTopLevel()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (auto *found = qobject_cast<T *>(w); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+QWidget *topLevelNamed(const QString &name)
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// What is on the screen at a point of a widget: proof that the page was really painted.
+QColor onScreen(QWidget *widget, const QPoint &at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    return widget->screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+bool processAlive(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+} // namespace
+
+class TestPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void popupsOpenAsWindowsOnTheSameProfile_data();
+    void popupsOpenAsWindowsOnTheSameProfile();
+    void unrequestedPopupsAreBlocked();
+    void downloads_data();
+    void downloads();
+    void fullScreenInAndOutRestoresTheLayout();
+    void permissionsAreAnsweredAtOnce();
+    void aDialogLoopCanBeStopped();
+    void loadErrorsShowAnErrorPage_data();
+    void loadErrorsShowAnErrorPage();
+    void findInPage();
+    void browserKeys();
+    void contextMenuHasNoDeveloperTools();
+    void crashedTabRecoversAlone();
+
+private:
+    TForm12 *m_main = nullptr;
+    std::unique_ptr<TBrowserWindow> m_host;
+    QTemporaryDir m_downloads;
+};
+
+void TestPages::initTestCase()
+{
+    auto *app = qobject_cast<TApplication *>(qApp);
+    app->CreateForm(m_main);
+    m_main->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    QVERIFY(!app->webProfile()->profile()->isOffTheRecord());
+
+    // The fixtures' window stands beside the main window, so that each can be seen on the screen.
+    m_host = std::make_unique<TBrowserWindow>();
+    m_host->setPosition(TForm::poDesigned);
+    m_host->setGeometry(0, 0, 460, 360);
+    m_host->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    QVERIFY(m_downloads.isValid());
+}
+
+void TestPages::cleanupTestCase()
+{
+    m_host.reset();
+}
+
+void TestPages::popupsOpenAsWindowsOnTheSameProfile_data()
+{
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<QString>("via");
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("target=_blank link") << QPoint(120, 60) << "link" << QSize(910, 665);
+    QTest::newRow("window.open") << QPoint(120, 180) << "script" << QSize(420, 300);
+}
+
+void TestPages::popupsOpenAsWindowsOnTheSameProfile()
+{
+    QFETCH(QPoint, click);
+    QFETCH(QString, via);
+    QFETCH(QSize, client);
+    TWebBrowser *browser = m_host->browser();
+    QVERIFY(loadAndWait(browser, fixture(QStringLiteral("popups.html"))));
+
+    clickInPage(browser, click);
+    QTRY_COMPARE(openedWindows(m_host.get()).size(), 1);
+    QPointer<TBrowserWindow> popup = openedWindows(m_host.get()).first();
+    QTRY_COMPARE(popup->Caption(), QStringLiteral("弹出窗口"));
+    QTRY_COMPARE(popup->clientRect().size(), client);
+
+    // The cookie the page set in its tab goes with the popup's request: one profile.
+    const auto requests = RequestLog::requestsFor(QStringLiteral("/fixture/popup-target.html"));
+    const auto ours = std::find_if(requests.begin(), requests.end(), [&](const PageRequest &r) {
+        return r.query == QStringLiteral("via=") + via;
+    });
+    QVERIFY(ours != requests.end());
+    QVERIFY2(ours->cookie.contains(QStringLiteral("fromtab=yes")), qPrintable(ours->cookie));
+
+    // The page's own window.close() closes and frees the window.
+    QVERIFY(QTest::qWaitForWindowExposed(popup.data()));
+    QTest::qWait(300);
+    clickInPage(popup->browser(), QPoint(120, 60));
+    QTRY_VERIFY(popup.isNull());
+}
+
+void TestPages::unrequestedPopupsAreBlocked()
+{
+    QVERIFY(loadAndWait(m_host->browser(), fixture(QStringLiteral("popup-storm.html"))));
+    QTRY_COMPARE(RequestLog::results(QStringLiteral("storm")).size(), 1);
+    QCOMPARE(RequestLog::results(QStringLiteral("storm")).first().queryItemValue(QStringLiteral("opened")),
+             QStringLiteral("0"));
+    QTest::qWait(500);
+    QCOMPARE(openedWindows(m_host.get()).size(), 0);
+}
+
+void TestPages::downloads_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("complete") << "/download/300000/data.bin" << 300000 << false << true << "已完成";
+    QTest::newRow("dropped mid-body") << "/broken/300000/broken.bin" << 300000 << false << false << "下载失败";
+    QTest::newRow("cancelled") << "/slow/3000000/slow.bin" << 3000000 << true << false << "已取消";
+}
+
+void TestPages::downloads()
+{
+    QFETCH(QString, path);
+    QFETCH(int, size);
+    QFETCH(bool, cancel);
+    QFETCH(bool, complete);
+    QFETCH(QString, status);
+    const QString target = m_downloads.filePath(QFileInfo(path).fileName());
+
+    // Answer the save dialog as a user would: the suggested name, in a folder of our own.
+    QString suggested;
+    QTimer answer;
+    answer.setInterval(50);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto *dialog = visibleTopLevel<QFileDialog>()) {
+            suggested = dialog->selectedFiles().value(0);
+            dialog->selectFile(target);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    answer.start();
+    m_host->browser()->load(QUrl(site + path));
+
+    QTRY_VERIFY(topLevelNamed(QStringLiteral("downloadsWindow")));
+    QWidget *downloads = topLevelNamed(QStringLiteral("downloadsWindow"));
+    QCOMPARE(QFileInfo(suggested).fileName(), QFileInfo(path).fileName());
+    const auto items = downloads->findChildren<QFrame *>(QStringLiteral("downloadItem"));
+    QWidget *item = items.last();
+    auto *statusLabel = item->findChild<QLabel *>(QStringLiteral("downloadStatus"));
+    if (cancel) {
+        QTRY_VERIFY(statusLabel->text().contains(QLatin1Char('%')));
+        item->findChild<QPushButton *>(QStringLiteral("cancelDownload"))->click();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(statusLabel->text().startsWith(status), 30000);
+
+    QCOMPARE(QFile::exists(target), complete);
+    QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+    if (complete) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        QCOMPARE(data.size(), size);
+        for (int i = 0; i < size; ++i) {
+            if (quint8(data[i]) != quint8((i * 7 + 3) % 251))
+                QFAIL(qPrintable(QStringLiteral("byte %1 differs").arg(i)));
+        }
+        QVERIFY(item->findChild<QPushButton *>(QStringLiteral("openFolder"))->isVisible());
+    }
+    downloads->close();
+}
+
+void TestPages::fullScreenInAndOutRestoresTheLayout()
+{
+    TWebBrowser *browser = m_main->wb1;
+    m_main->pageControl->setCurrentIndex(0);
+    QVERIFY(loadAndWait(browser, fixture(QStringLiteral("fullscreen.html"))));
+    // Held here: while full screen the page lives in another view.
+    QWebEnginePage *page = browser->page();
+    const QRect window = m_main->geometry();
+    const QRect view = browser->geometry();
+
+    clickInPage(browser, QPoint(120, 60));
+    QTRY_VERIFY(topLevelNamed(QStringLiteral("fullScreenWindow")));
+    QWidget *full = topLevelNamed(QStringLiteral("fullScreenWindow"));
+    QTRY_COMPARE(page->title(), QStringLiteral("fullscreen"));
+    QTRY_COMPARE(full->geometry(), full->screen()->geometry());
+    QTRY_COMPARE(RequestLog::results(QStringLiteral("fullscreen")).size(), 1);
+    QCOMPARE(RequestLog::results(QStringLiteral("fullscreen")).first().queryItemValue(QStringLiteral("value")),
+             QStringLiteral("granted"));
+    QTRY_COMPARE(onScreen(full, full->rect().center()), pageGreen);
+
+    QTest::keyClick(full, Qt::Key_Escape);
+    QTRY_COMPARE(page->title(), QStringLiteral("windowed"));
+    QTRY_VERIFY(!topLevelNamed(QStringLiteral("fullScreenWindow")));
+    QCOMPARE(browser->page(), page);
+    QCOMPARE(m_main->geometry(), window);
+    QCOMPARE(browser->geometry(), view);
+    QCOMPARE(m_main->pageControl->currentIndex(), 0);
+    QTRY_COMPARE(onScreen(browser, browser->rect().center()), pageGreen);
+}
+
+void TestPages::permissionsAreAnsweredAtOnce()
+{
+    TWebBrowser *browser = m_host->browser();
+    QVERIFY(loadAndWait(browser, fixture(QStringLiteral("permissions.html"))));
+    const QList<QPair<QString, QString>> expected = {
+        {QStringLiteral("geolocation"), QStringLiteral("denied")},
+        {QStringLiteral("notifications"), QStringLiteral("denied")},
+        {QStringLiteral("camera"), QStringLiteral("NotAllowedError")},
+        {QStringLiteral("microphone"), QStringLiteral("NotAllowedError")},
+    };
+    for (const auto &[feature, answer] : expected) {
+        QTRY_COMPARE(RequestLog::results(feature).size(), 1);
+        const QUrlQuery result = RequestLog::results(feature).first();
+        QCOMPARE(result.queryItemValue(QStringLiteral("value")), answer);
+        QVERIFY2(result.queryItemValue(QStringLiteral("ms")).toInt() < 1000, qPrintable(feature));
+    }
+    // Games may lock the pointer, after a click.
+    clickInPage(browser, QPoint(120, 60));
+    QTRY_COMPARE(RequestLog::results(QStringLiteral("pointerlock")).size(), 1);
+    const QUrlQuery lock = RequestLog::results(QStringLiteral("pointerlock")).first();
+    QCOMPARE(lock.queryItemValue(QStringLiteral("value")), QStringLiteral("granted"));
+    QVERIFY(lock.queryItemValue(QStringLiteral("ms")).toInt() < 1000);
+    QTest::keyClick(browser->focusProxy(), Qt::Key_Escape);
+}
+
+void TestPages::aDialogLoopCanBeStopped()
+{
+    struct Seen {
+        QString caption;
+        bool offeredBlocking;
+    };
+    QList<Seen> seen;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = visibleTopLevel<PageDialog>();
+        if (!dialog)
+            return;
+        auto *block = dialog->findChild<QCheckBox *>(QStringLiteral("blockDialogs"));
+        seen.append({dialog->windowTitle(), block != nullptr});
+        if (block)
+            block->setChecked(true);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    answer.start();
+    m_host->browser()->load(fixture(QStringLiteral("dialogs.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::results(QStringLiteral("dialogs")).size(), 1, 20000);
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].caption, QStringLiteral("来自 www.zorvane.com 的消息"));
+    QVERIFY(!seen[0].offeredBlocking);
+    QVERIFY(seen[1].offeredBlocking);
+}
+
+void TestPages::loadErrorsShowAnErrorPage_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("finishes");
+    QTest::newRow("server error") << site + "/status/500" << true;
+    QTest::newRow("refused") << "http://refused.test/" << true;
+    QTest::newRow("reset mid-body") << site + "/reset" << true;
+    QTest::newRow("redirect loop") << site + "/loop" << true;
+    QTest::newRow("hangs") << site + "/hang" << false;
+}
+
+void TestPages::loadErrorsShowAnErrorPage()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, finishes);
+    TBrowserWindow window;
+    window.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy finished(window.browser(), &QWebEngineView::loadFinished);
+    window.browser()->Navigate(address);
+    if (finishes) {
+        QVERIFY(finished.wait(20000));
+        // An error page stands in the tab, with its own title rather than none.
+        QTRY_VERIFY(!window.browser()->title().isEmpty());
+    } else {
+        QVERIFY(!finished.wait(2000));
+    }
+    // The window closes at once, whatever the page is doing.
+    QElapsedTimer clock;
+    clock.start();
+    window.close();
+    QVERIFY(!window.isVisible());
+    QVERIFY(clock.elapsed() < 1000);
+}
+
+void TestPages::findInPage()
+{
+    TWebBrowser *browser = m_host->browser();
+    QVERIFY(loadAndWait(browser, fixture(QStringLiteral("color.html"))));
+    QTest::keyClick(browser->focusProxy(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(browser->findBar() && browser->findBar()->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("苹果"));
+    auto *count = browser->findBar()->findChild<QLabel *>(QStringLiteral("findCount"));
+    QTRY_COMPARE(count->text(), QStringLiteral("1/2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(count->text(), QStringLiteral("2/2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!browser->findBar()->isVisible());
+}
+
+void TestPages::browserKeys()
+{
+    TWebBrowser *browser = m_host->browser();
+    const QUrl first = fixture(QStringLiteral("color.html"));
+    const QUrl second = QUrl(site + QStringLiteral("/second.html"));
+    QVERIFY(loadAndWait(browser, first));
+    QVERIFY(loadAndWait(browser, second));
+    QWidget *surface = browser->focusProxy();
+
+    QTest::keyClick(surface, Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE(browser->url(), first);
+    QTest::keyClick(surface, Qt::Key_Right, Qt::AltModifier);
+    QTRY_COMPARE(browser->url(), second);
+
+    const int before = RequestLog::requestsFor(QStringLiteral("/second.html")).size();
+    QTest::keyClick(surface, Qt::Key_F5);
+    QTRY_COMPARE(RequestLog::requestsFor(QStringLiteral("/second.html")).size(), before + 1);
+    QTest::keyClick(surface, Qt::Key_R, Qt::ControlModifier);
+    QTRY_COMPARE(RequestLog::requestsFor(QStringLiteral("/second.html")).size(), before + 2);
+
+    QTest::keyClick(surface, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(browser->zoomFactor(), 1.1);
+    QTest::keyClick(surface, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(surface, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(browser->zoomFactor(), 0.9);
+    QTest::keyClick(surface, Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(browser->zoomFactor(), 1.0);
+    QWheelEvent wheel(QPointF(50, 50), surface->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface, &wheel);
+    QCOMPARE(browser->zoomFactor(), 1.1);
+    browser->resetZoom();
+}
+
+void TestPages::contextMenuHasNoDeveloperTools()
+{
+    TWebBrowser *browser = m_host->browser();
+    QVERIFY(loadAndWait(browser, fixture(QStringLiteral("color.html"))));
+    QTest::mouseClick(browser->focusProxy(), Qt::RightButton, {}, QPoint(300, 300));
+    QTRY_VERIFY(visibleTopLevel<QMenu>());
+    QMenu *menu = visibleTopLevel<QMenu>();
+    const auto actions = menu->actions();
+    QVERIFY(actions.contains(browser->pageAction(QWebEnginePage::Reload)));
+    QVERIFY(!actions.contains(browser->pageAction(QWebEnginePage::InspectElement)));
+    QVERIFY(!actions.contains(browser->pageAction(QWebEnginePage::ViewSource)));
+    menu->close();
+}
+
+void TestPages::crashedTabRecoversAlone()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::loadedBeacons() >= 5, true, 30000);
+    m_main->pageControl->setCurrentIndex(2);
+    TWebBrowser *crashing = m_main->wb3;
+    QVERIFY(loadAndWait(crashing, fixture(QStringLiteral("color.html"))));
+    const QList<TWebBrowser *> others = {m_main->wb1, m_main->wb2, m_main->wb4, m_main->wb5};
+    QList<qint64> otherPids;
+    QList<QUrl> otherUrls;
+    for (TWebBrowser *b : others) {
+        otherPids.append(b->page()->renderProcessPid());
+        otherUrls.append(b->url());
+    }
+    const QPoint middle = crashing->rect().center();
+    QTRY_COMPARE(onScreen(crashing, middle), pageGreen);
+
+    const auto crash = [crashing] {
+        const qint64 pid = crashing->page()->renderProcessPid();
+        QVERIFY(processAlive(pid));
+        QSignalSpy died(crashing->page(), &QWebEnginePage::renderProcessTerminated);
+        ::kill(pid_t(pid), SIGKILL);
+        QVERIFY(died.wait(10000));
+    };
+    auto notice = [crashing] { return crashing->findChild<QWidget *>(QStringLiteral("pageNotice")); };
+
+    // First death: a notice, then the page loads and is painted again by itself.
+    crash();
+    QTRY_VERIFY(notice() && notice()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
+    for (int i = 0; i < others.size(); ++i) {
+        QCOMPARE(others[i]->page()->renderProcessPid(), otherPids[i]);
+        QVERIFY(processAlive(otherPids[i]));
+        QCOMPARE(others[i]->url(), otherUrls[i]);
+    }
+
+    // Second death: reloaded after a longer pause. Third within the minute: the user decides.
+    crash();
+    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
+    crash();
+    auto *reload = notice()->findChild<QPushButton *>(QStringLiteral("reloadButton"));
+    QTRY_VERIFY(notice()->isVisible() && reload->isVisible());
+    QTest::qWait(1500);
+    QVERIFY(notice()->isVisible());
+    reload->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
+}
+
+int main(int argc, char **argv)
+{
+    // Powerful features are offered only to secure origins; treat the fixture's as one so that
+    // the requests reach the program. One host is refused outright.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags.replace("--host-resolver-rules=\"MAP * ", "--host-resolver-rules=\"MAP refused.test 127.0.0.1:9, MAP * ");
+    flags += " --unsafely-treat-insecure-origin-as-secure=http://www.zorvane.com";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    TApplication::prepareProcess();
+    TApplication app(argc, argv);
+    app.Initialize();
+    TestPages test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pages.moc"
