@@ -154,10 +154,12 @@ class Handler(BaseHTTPRequestHandler):
         ])
 
     def reset_connection(self):
-        # Linger 0 turns close() into a reset, as a dropped connection looks to the browser.
+        """Drops the connection as a failing network does: a reset, with no orderly end first."""
+        time.sleep(0.3)
         self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         self.close_connection = True
-        self.connection.close()
+        # Closing the descriptor itself: the server would otherwise shut the socket down cleanly.
+        os.close(self.connection.detach())
 
     do_HEAD = do_GET
 

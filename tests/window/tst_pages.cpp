@@ -238,7 +238,7 @@ void TestPages::downloads()
         QTRY_VERIFY(statusLabel->text().contains(QLatin1Char('%')));
         item->findChild<QPushButton *>(QStringLiteral("cancelDownload"))->click();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(statusLabel->text().startsWith(status), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(statusLabel->text().startsWith(status), qPrintable(statusLabel->text()), 30000);
 
     QCOMPARE(QFile::exists(target), complete);
     QVERIFY(!QFile::exists(target + QStringLiteral(".part")));

@@ -42,12 +42,18 @@ DownloadItem::DownloadItem(QWebEngineDownloadRequest *download, const QString &t
     });
     connect(m_download, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadItem::update);
     connect(m_download, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadItem::update);
-    connect(m_download, &QWebEngineDownloadRequest::isFinishedChanged, this, &DownloadItem::finished);
+    // An interrupted download does not count as finished for the engine (it could be resumed),
+    // but it is over for the user: the state says when.
+    connect(m_download, &QWebEngineDownloadRequest::stateChanged, this, &DownloadItem::stateChanged);
     update();
 }
 
 void DownloadItem::update()
 {
+    // The engine may still report bytes after the download is over; the outcome stays shown.
+    if (m_download->state() != QWebEngineDownloadRequest::DownloadInProgress
+        && m_download->state() != QWebEngineDownloadRequest::DownloadRequested)
+        return;
     const QLocale locale;
     const qint64 received = m_download->receivedBytes();
     const qint64 total = m_download->totalBytes();
@@ -63,8 +69,11 @@ void DownloadItem::update()
     }
 }
 
-void DownloadItem::finished()
+void DownloadItem::stateChanged()
 {
+    if (m_download->state() == QWebEngineDownloadRequest::DownloadInProgress
+        || m_download->state() == QWebEngineDownloadRequest::DownloadRequested)
+        return;
     const QString partial = QDir(m_download->downloadDirectory()).filePath(m_download->downloadFileName());
     m_cancel->hide();
     m_progress->hide();

@@ -21,7 +21,7 @@ public:
 
 private:
     void update();
-    void finished();
+    void stateChanged();
 
     QWebEngineDownloadRequest *m_download;
     QString m_target;
