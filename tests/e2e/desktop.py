@@ -4,6 +4,7 @@ import json
 import os
 import re
 import subprocess
+import tempfile
 import time
 
 
@@ -57,8 +58,9 @@ def page_requests():
 
 class Program:
     def __init__(self, path):
-        self.stderr_path = os.path.join(os.environ["TAVIMORA_TEST_DIR"], os.path.basename(path) + ".err")
-        self.stderr = open(self.stderr_path, "w")
+        fd, self.stderr_path = tempfile.mkstemp(prefix=os.path.basename(path) + ".", suffix=".err",
+                                                dir=os.environ["TAVIMORA_TEST_DIR"])
+        self.stderr = os.fdopen(fd, "w")
         self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def wait(self, seconds=20):

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -40,11 +41,11 @@ bool loadAndWait(QWebEngineView *view, const QUrl &url, bool expectOk = true)
     return finished.wait(20000) && finished.last().first().toBool() == expectOk;
 }
 
-void clickInPage(QWebEngineView *view, const QPoint &at)
+void clickInPage(QWebEngineView *view, const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
 {
     // A page takes input once its first frames are on the screen, a moment after it loaded.
     QTest::qWait(500);
-    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(view->focusProxy(), button, {}, at);
 }
 
 QList<TBrowserWindow *> openedWindows(const TBrowserWindow *except)
@@ -116,6 +117,7 @@ private slots:
     void browserKeys();
     void contextMenuHasNoDeveloperTools();
     void crashedTabRecoversAlone();
+    void aSecondCopyNeverSharesTheProfile();
 
 private:
     TForm12 *m_main = nullptr;
@@ -434,7 +436,7 @@ void TestPages::contextMenuHasNoDeveloperTools()
 {
     TWebBrowser *browser = m_host->browser();
     QVERIFY(loadAndWait(browser, fixture(QStringLiteral("color.html"))));
-    QTest::mouseClick(browser->focusProxy(), Qt::RightButton, {}, QPoint(300, 300));
+    clickInPage(browser, QPoint(300, 300), Qt::RightButton);
     QTRY_VERIFY(visibleTopLevel<QMenu>());
     QMenu *menu = visibleTopLevel<QMenu>();
     const auto actions = menu->actions();
@@ -492,6 +494,24 @@ void TestPages::crashedTabRecoversAlone()
     reload->click();
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
+}
+
+void TestPages::aSecondCopyNeverSharesTheProfile()
+{
+    // This process holds the profile's lock, taken an hour ago as far as the file shows.
+    const QString lock = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        + QStringLiteral("/QtWebEngine/Default/tavimora.lock");
+    QFile file(lock);
+    QVERIFY(file.exists());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+
+    QTest::ignoreMessage(QtWarningMsg, "Another copy of the program is using the browser profile: "
+                                       "this copy keeps no cookies or storage after it ends.");
+    WebProfile second;
+    QVERIFY(!second.isPersistent());
+    QVERIFY(qobject_cast<TApplication *>(qApp)->webProfile()->isPersistent());
 }
 
 int main(int argc, char **argv)

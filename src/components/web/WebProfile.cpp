@@ -22,7 +22,9 @@ WebProfile::WebProfile(QObject *parent)
         + QStringLiteral("/QtWebEngine/") + profileName;
     QDir().mkpath(storage);
     m_lock = std::make_unique<QLockFile>(storage + QStringLiteral("/tavimora.lock"));
-    // A lock left by a crashed copy is stale and taken over; a live copy's is respected.
+    // A lock left by a crashed copy is stale and taken over; a live copy's is respected
+    // however long it has been running.
+    m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
         m_profile = std::make_unique<QWebEngineProfile>(profileName);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
