@@ -22,6 +22,12 @@ QList<QJsonObject> entries()
     return result;
 }
 
+PageRequest requestOf(const QJsonObject &e)
+{
+    return {e.value(QLatin1String("host")).toString(), e.value(QLatin1String("path")).toString(),
+            e.value(QLatin1String("query")).toString(), e.value(QLatin1String("cookie")).toString()};
+}
+
 } // namespace
 
 QString PageRequest::address() const
@@ -38,12 +44,9 @@ QList<PageRequest> RequestLog::pages()
 {
     QList<PageRequest> result;
     for (const QJsonObject &e : entries()) {
-        const QString path = e.value(QLatin1String("path")).toString();
-        if (path == QLatin1String("/__loaded") || path == QLatin1String("/favicon.ico"))
-            continue;
-        result.append({e.value(QLatin1String("host")).toString(), path,
-                       e.value(QLatin1String("query")).toString(),
-                       e.value(QLatin1String("cookie")).toString()});
+        const PageRequest request = requestOf(e);
+        if (request.path != QLatin1String("/__loaded") && request.path != QLatin1String("/favicon.ico"))
+            result.append(request);
     }
     return result;
 }
@@ -53,9 +56,7 @@ QList<PageRequest> RequestLog::requestsFor(const QString &path)
     QList<PageRequest> result;
     for (const QJsonObject &e : entries()) {
         if (e.value(QLatin1String("path")).toString() == path)
-            result.append({e.value(QLatin1String("host")).toString(), path,
-                           e.value(QLatin1String("query")).toString(),
-                           e.value(QLatin1String("cookie")).toString()});
+            result.append(requestOf(e));
     }
     return result;
 }

@@ -290,33 +290,32 @@ void TestPages::fullScreenInAndOutRestoresTheLayout()
 
 void TestPages::permissionsAreAnsweredAtOnce()
 {
+    using Answers = QList<QPair<QString, QString>>;
+    const auto expectAnswers = [](const Answers &answers) {
+        for (const auto &[feature, answer] : answers) {
+            QTRY_VERIFY2(!RequestLog::results(feature).isEmpty(), qPrintable(feature));
+            const QUrlQuery result = RequestLog::results(feature).first();
+            QCOMPARE(result.queryItemValue(QStringLiteral("value")), answer);
+            QVERIFY2(result.queryItemValue(QStringLiteral("ms")).toInt() < 1000, qPrintable(feature));
+        }
+    };
     TWebBrowser *browser = m_host->browser();
     // localhost is a secure origin, so the page may ask for powerful features at all.
     QVERIFY(loadAndWait(browser, QUrl(QStringLiteral("http://localhost/fixture/permissions.html"))));
-    const QList<QPair<QString, QString>> expected = {
+    expectAnswers({
         {QStringLiteral("geolocation"), QStringLiteral("denied")},
         {QStringLiteral("notifications"), QStringLiteral("denied")},
         {QStringLiteral("camera"), QStringLiteral("NotAllowedError")},
         {QStringLiteral("microphone"), QStringLiteral("NotAllowedError")},
-    };
-    for (const auto &[feature, answer] : expected) {
-        QTRY_VERIFY2(!RequestLog::results(feature).isEmpty(), qPrintable(feature));
-        const QUrlQuery result = RequestLog::results(feature).first();
-        QCOMPARE(result.queryItemValue(QStringLiteral("value")), answer);
-        QVERIFY2(result.queryItemValue(QStringLiteral("ms")).toInt() < 1000, qPrintable(feature));
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
     // After a click: games may lock the pointer; the screen is not for pages to capture.
     clickInPage(browser, QPoint(120, 60));
-    const QList<QPair<QString, QString>> afterClick = {
+    expectAnswers({
         {QStringLiteral("pointerlock"), QStringLiteral("granted")},
         {QStringLiteral("screen"), QStringLiteral("NotAllowedError")},
-    };
-    for (const auto &[feature, answer] : afterClick) {
-        QTRY_VERIFY2(!RequestLog::results(feature).isEmpty(), qPrintable(feature));
-        const QUrlQuery result = RequestLog::results(feature).first();
-        QCOMPARE(result.queryItemValue(QStringLiteral("value")), answer);
-        QVERIFY2(result.queryItemValue(QStringLiteral("ms")).toInt() < 1000, qPrintable(feature));
-    }
+    });
     QTest::keyClick(browser->focusProxy(), Qt::Key_Escape);
 }
 
