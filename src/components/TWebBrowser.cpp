@@ -38,6 +38,9 @@ constexpr std::array<int, 3> crashReloadDelays = {1, 5, 30};
 constexpr int crashesBeforeGivingUp = 3;
 constexpr qint64 crashWindowMs = 60 * 1000;
 
+// How long a page stays out of view before it is frozen.
+constexpr int freezeDelayMs = 5000;
+
 } // namespace
 
 void TWebBrowser::setNavigationCheck(NavigationCheck check)
@@ -58,6 +61,13 @@ TWebBrowser::TWebBrowser(QWidget *parent)
                 renderProcessTerminated(status);
             });
     connect(page, &QWebEnginePage::loadFinished, this, &TWebBrowser::loadFinished);
+    m_freeze.setSingleShot(true);
+    m_freeze.setInterval(freezeDelayMs);
+    connect(&m_freeze, &QTimer::timeout, this, [this] {
+        if (QWebEngineView::page()->recommendedState() != QWebEnginePage::LifecycleState::Active)
+            QWebEngineView::page()->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+    });
+    connect(page, &QWebEnginePage::recommendedStateChanged, this, &TWebBrowser::followLifecycle);
     m_clock.start();
     addKeys();
 }
@@ -258,6 +268,19 @@ void TWebBrowser::renderProcessTerminated(QWebEnginePage::RenderProcessTerminati
     m_notice->showReloading(delay);
     // Never reload from inside the engine's own signal.
     QTimer::singleShot(delay * 1000, this, &TWebBrowser::reloadAfterCrash);
+}
+
+void TWebBrowser::followLifecycle(QWebEnginePage::LifecycleState recommended)
+{
+    // The engine recommends Frozen for a loaded page out of view that plays no sound, and Active
+    // again the moment it is shown. A discarded page would have to load again, losing its state,
+    // so freezing is as far as it goes.
+    if (recommended == QWebEnginePage::LifecycleState::Active) {
+        m_freeze.stop();
+        page()->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    } else if (page()->lifecycleState() == QWebEnginePage::LifecycleState::Active && !m_freeze.isActive()) {
+        m_freeze.start();
+    }
 }
 
 void TWebBrowser::reloadAfterCrash()

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineView>
@@ -73,6 +74,7 @@ private:
     void renderProcessTerminated(QWebEnginePage::RenderProcessTerminationStatus status);
     void loadFinished(bool ok);
     void reloadAfterCrash();
+    void followLifecycle(QWebEnginePage::LifecycleState recommended);
 
     TAlign m_align = alNone;
     FindBar *m_findBar = nullptr;
@@ -83,4 +85,6 @@ private:
     QList<qint64> m_crashes;
     QElapsedTimer m_clock;
     bool m_repaintAfterLoad = false;
+    // A page out of view is frozen after a while, so that it costs no CPU.
+    QTimer m_freeze;
 };

@@ -117,6 +117,7 @@ private slots:
     void browserKeys();
     void contextMenuHasNoDeveloperTools();
     void crashedTabRecoversAlone();
+    void tabsOutOfViewAreFrozenAndThawed();
     void aSecondCopyNeverSharesTheProfile();
 
 private:
@@ -493,6 +494,25 @@ void TestPages::crashedTabRecoversAlone()
     reload->click();
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
+}
+
+void TestPages::tabsOutOfViewAreFrozenAndThawed()
+{
+    m_main->pageControl->setCurrentIndex(0);
+    TWebBrowser *hidden = m_main->wb5;
+    QWebEnginePage *page = hidden->page();
+    QTRY_VERIFY_WITH_TIMEOUT(RequestLog::loadedBeacons() >= 5, 30000);
+    page->runJavaScript(QStringLiteral("window.kept = 'still here';"));
+    QTRY_COMPARE_WITH_TIMEOUT(page->lifecycleState(), QWebEnginePage::LifecycleState::Frozen, 12000);
+
+    const int requests = RequestLog::pages().size();
+    m_main->pageControl->setCurrentIndex(4);
+    QTRY_COMPARE(page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    QString kept;
+    page->runJavaScript(QStringLiteral("window.kept"), [&kept](const QVariant &v) { kept = v.toString(); });
+    QTRY_COMPARE(kept, QStringLiteral("still here"));
+    QCOMPARE(RequestLog::pages().size(), requests);
+    m_main->pageControl->setCurrentIndex(0);
 }
 
 void TestPages::aSecondCopyNeverSharesTheProfile()
