@@ -1,6 +1,6 @@
 BUILD := build
 
-.PHONY: all deps build run test package clean
+.PHONY: all deps build run test package bench clean
 
 all: build
 
@@ -25,6 +25,11 @@ test: build
 # A .deb of the program, its desktop entry and icons, in build/.
 package: build
 	cd $(BUILD) && cpack
+
+# Tavimora against Chromium and a bare Qt WebEngine program; writes BENCHMARKS.md.
+bench: build
+	@scripts/install-deps.sh bench
+	tests/harness/virtual-desktop.sh --no-server -- /usr/bin/python3 bench/run_bench.py
 
 clean:
 	rm -rf $(BUILD)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test Tavimora, skipping those present.
+# Installs the Debian packages needed to build, run and test Tavimora (and, with the argument
+# "bench", to run the benchmarks), skipping those present.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,11 @@ packages=(
     # the virtual desktop of the tests and of a run without a display
     xvfb openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3
 )
+
+# The benchmarks also need a stock browser and X access from Debian's own Python.
+if [ "${1:-}" = bench ]; then
+    packages+=(chromium python3-xlib)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
