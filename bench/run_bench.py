@@ -13,6 +13,9 @@ start pages, and BENCH_IDLE_RUNS runs (default 3) with an animating page in a ta
            view frozen)
 
 Prints the table and writes it to BENCHMARKS.md (between the markers), with the date and machine.
+
+With BENCH_PROCESS_MODELS=1 it instead compares Tavimora under the engine's process models
+(BENCH_RUNS runs each): one process per tab (the default), --process-per-site, --single-process.
 """
 import json
 import os
@@ -147,7 +150,11 @@ def command(program, port, home):
     env = dict(os.environ, XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
                XDG_CONFIG_HOME=home + "/config", HOME=home,
                QTWEBENGINE_CHROMIUM_FLAGS='--host-resolver-rules="MAP * 127.0.0.1:%d"' % port)
-    if program == "tavimora":
+    if program.startswith("tavimora"):
+        # "tavimora --flag": the engine runs with that extra switch.
+        extra = program[len("tavimora"):].strip()
+        if extra:
+            env["QTWEBENGINE_CHROMIUM_FLAGS"] += " " + extra
         return [os.path.join(BUILD, "tavimora")], env
     if program == "floor":
         if os.geteuid() == 0:
@@ -222,8 +229,35 @@ def fmt(v):
     return "%.0f" % v if v >= 100 else "%.2f" % v
 
 
+def process_models(runs):
+    models = ["tavimora", "tavimora --process-per-site", "tavimora --single-process"]
+    scratch = tempfile.mkdtemp(prefix="tavimora-bench.")
+    watcher = MapWatcher()
+    watcher.start()
+    results = {m: [] for m in models}
+    server = Server(scratch, False)
+    try:
+        for round_ in range(runs + 1):
+            for model in models:
+                r = run_once(model, server, watcher, scratch)
+                print("%-30s run %d: %s" % (model, round_, ", ".join(
+                    "%s=%s" % (k, fmt(v)) for k, v in sorted(r.items()) if v is not None)), flush=True)
+                if round_ > 0:
+                    results[model].append(r)
+    finally:
+        server.stop()
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("\n| process model | PSS (MiB) | processes | pages loaded (s) | idle CPU (s per 20 s) |")
+    print("|---|---|---|---|---|")
+    for model in models:
+        cells = [summary([r.get(k) for r in results[model]])[1] for k in ("pss", "processes", "loaded", "idle")]
+        print("| %s | %s |" % (model, " | ".join(cells)))
+
+
 def main():
     runs = int(os.environ.get("BENCH_RUNS", "7"))
+    if os.environ.get("BENCH_PROCESS_MODELS"):
+        return process_models(runs)
     idle_runs = int(os.environ.get("BENCH_IDLE_RUNS", "3"))
     programs = ["tavimora", "chromium", "floor"]
     scratch = tempfile.mkdtemp(prefix="tavimora-bench.")
