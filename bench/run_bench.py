@@ -9,8 +9,9 @@ start pages, and BENCH_IDLE_RUNS runs (default 3) with an animating page in a ta
   request  exec -> all five main documents requested at the server
   loaded   exec -> all five onload beacons at the server
   pss      total PSS of the program's process tree 10 s after exec, and its process count
-  idle     CPU time of the tree over 20 s, starting 12 s after exec (pages loaded, tabs out of
-           view frozen)
+  settling CPU time of the tree over the 20 s from 12 s after exec (pages loaded, tabs out of
+           view frozen, the engine still tidying up after them)
+  idle     CPU time of the tree over the 20 s from 35 s after exec: the steady state
 
 Prints the table and writes it to BENCHMARKS.md (between the markers), with the date and machine.
 
@@ -41,7 +42,7 @@ START_URLS = [
     "http://www.baidu.com/s?wd=zorvane.com",
     "http://www.so.com/s?q=zorvane.com",
 ]
-PSS_AT, IDLE_FROM, IDLE_FOR = 10.0, 12.0, 20.0
+PSS_AT, SETTLING_FROM, IDLE_FROM, IDLE_FOR = 10.0, 12.0, 35.0, 20.0
 TICK = os.sysconf("SC_CLK_TCK")
 
 
@@ -196,11 +197,12 @@ def run_once(program, server, watcher, scratch, idle_only=False):
         pids = tree(process.pid)
         result["pss"] = pss_kib(pids) / 1024.0
         result["processes"] = len(pids)
-        time.sleep(max(0, start + IDLE_FROM - time.time()))
-        before = cpu_ticks(tree(process.pid))
-        time.sleep(IDLE_FOR)
-        after = cpu_ticks(tree(process.pid))
-        result["idle"] = sum(after[p] - before.get(p, 0) for p in after) / TICK
+        for key, since in (("settling", SETTLING_FROM), ("idle", IDLE_FROM)):
+            time.sleep(max(0, start + since - time.time()))
+            before = cpu_ticks(tree(process.pid))
+            time.sleep(IDLE_FOR)
+            after = cpu_ticks(tree(process.pid))
+            result[key] = sum(after[p] - before.get(p, 0) for p in after) / TICK
     finally:
         os.killpg(process.pid, signal.SIGTERM)
         try:
@@ -211,7 +213,7 @@ def run_once(program, server, watcher, scratch, idle_only=False):
         time.sleep(1)
         shutil.rmtree(home, ignore_errors=True)
     if idle_only:
-        result = {"idle": result.get("idle")}
+        result = {"settling": result.get("settling"), "idle": result.get("idle")}
     return result
 
 
@@ -285,8 +287,11 @@ def main():
 
     rows = [("window mapped (s)", "window", results), ("documents requested (s)", "request", results),
             ("pages loaded (s)", "loaded", results), ("PSS 10 s after start (MiB)", "pss", results),
-            ("processes", "processes", results), ("idle CPU, static pages (s per 20 s)", "idle", results),
-            ("idle CPU, animation in a hidden tab (s per 20 s)", "idle", animated)]
+            ("processes", "processes", results),
+            ("CPU 12–32 s after start, static pages (s)", "settling", results),
+            ("idle CPU 35–55 s after start, static pages (s)", "idle", results),
+            ("CPU 12–32 s, animation in a hidden tab (s)", "settling", animated),
+            ("idle CPU 35–55 s, animation in a hidden tab (s)", "idle", animated)]
     lines = ["| figure | Tavimora | Chromium | floor | Tavimora/floor | Tavimora/Chromium |",
              "|---|---|---|---|---|---|"]
     for title, key, store in rows:
