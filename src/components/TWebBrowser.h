@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineFullScreenRequest>

@@ -43,7 +43,6 @@ TcxPageControl::TcxPageControl(QWidget *parent)
     : QTabWidget(parent)
 {
     setTabBar(new FixedHeightTabBar(this));
-    setDocumentMode(false);
 }
 
 int TcxPageControl::TabHeight() const
