@@ -18,7 +18,6 @@ TCTrayIcon::TCTrayIcon(QWidget *owner)
 
 void TCTrayIcon::setVisible(bool visible)
 {
-    m_visible = visible;
     // Without a notification area Qt keeps the icon and shows it once one appears.
     m_tray.setVisible(visible);
 }

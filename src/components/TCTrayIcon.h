@@ -28,7 +28,7 @@ public:
     // owner is the window the icon stands for.
     explicit TCTrayIcon(QWidget *owner);
 
-    bool Visible() const { return m_visible; }
+    bool Visible() const { return m_tray.isVisible(); }
     void setVisible(bool visible);
     // Stored for compatibility with older forms; nothing reads it.
     bool Hide() const { return m_hide; }
@@ -70,7 +70,6 @@ private:
     QSystemTrayIcon m_tray;
     QTimer m_animation;
     QPointer<TImageList> m_icons;
-    bool m_visible = false;
     bool m_hide = false;
     bool m_animate = false;
     bool m_loaded = false;

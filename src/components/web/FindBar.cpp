@@ -68,11 +68,6 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-QString FindBar::text() const
-{
-    return m_text->text();
-}
-
 void FindBar::open()
 {
     place();

@@ -17,7 +17,6 @@ public:
 
     void open();
     void close();
-    QString text() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
