@@ -895,6 +895,13 @@ void TestPages::aSiteThatComesBackLoadsAgain()
     QVERIFY2(attempts[1] - attempts[0] >= 2000 && attempts[2] - attempts[1] >= 5000,
              qPrintable(QStringLiteral("attempts at %1, %2, %3 ms").arg(attempts[0]).arg(attempts[1]).arg(attempts[2])));
 
+    // The user's own load starts the pace again: the next attempt 2 s after it, not 10.
+    QTRY_VERIFY(notice()->isVisible() && now->isVisible());
+    browser->load(elsewhere);
+    QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 5, 5000);
+    QVERIFY2(attempts[4] - attempts[3] >= 2000 && attempts[4] - attempts[3] < 5000,
+             qPrintable(QStringLiteral("the user at %1, the next attempt at %2 ms").arg(attempts[3]).arg(attempts[4])));
+
     // Back: trying now loads the same address at once, and the notice goes.
     const LaterSite later;
     QTRY_VERIFY(later.ready());
