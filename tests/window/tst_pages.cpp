@@ -798,8 +798,11 @@ void TestPages::leavingAPageAsksClosingDoesNot()
     QTest::qWait(500);
     QCOMPARE(RequestLog::requestsFor(leave.path()).size(), loads);
     answer = QDialogButtonBox::Ok;
+    // Until the new document is in, the old one still stands and would ask again for another load.
+    QSignalSpy reloaded(browser, &QWebEngineView::loadFinished);
     browser->triggerPageAction(QWebEnginePage::Reload);
-    QTRY_COMPARE(RequestLog::requestsFor(leave.path()).size(), loads + 1);
+    QVERIFY(reloaded.wait(20000));
+    QCOMPARE(RequestLog::requestsFor(leave.path()).size(), loads + 1);
     QCOMPARE(seen.size(), 2);
 
     // Closing the window does not ask.
