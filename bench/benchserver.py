@@ -2,8 +2,10 @@
 """Serves realistic versions of Tavimora's five start pages for the benchmarks.
 
 Every host name is mapped here. Each start page is tens of KB of UTF-8 Chinese HTML with a
-stylesheet and a render-blocking script from a second host of its site, a dozen images, some
-JavaScript work on load and an onload beacon. With --animate, the second tab's page keeps a
+stylesheet and a render-blocking script from a second host of its site (both kept in the cache
+for an hour, as the images are, while the pages themselves are not kept), a dozen images, some
+JavaScript work on load, an onload beacon and a beacon once the first frame after the load is
+painted (which only a page on screen sends). With --animate, the second tab's page keeps a
 canvas animation running (to measure what a page in a tab out of view costs).
 
 Each request is logged as a JSON line with its arrival time (time.time()).
@@ -75,8 +77,14 @@ addEventListener('load', function () {
   var t = performance.now(), sum = 0;
   while (performance.now() - t < 40) { sum += Math.sqrt(sum + 1); }
   document.getElementById('top').setAttribute('data-sum', sum);
-  navigator.sendBeacon ? navigator.sendBeacon('/__loaded?page=' + encodeURIComponent(location.href))
-                       : (new Image().src = '/__loaded?page=' + encodeURIComponent(location.href));
+  var beacon = function (path) {
+    var url = path + '?page=' + encodeURIComponent(location.href);
+    navigator.sendBeacon ? navigator.sendBeacon(url) : (new Image().src = url);
+  };
+  beacon('/__loaded');
+  // A frame callback runs just before a frame is made, and only in a page that is on screen:
+  // the second one runs once the frame after the load has been painted.
+  requestAnimationFrame(function () { requestAnimationFrame(function () { beacon('/__painted'); }); });
 });
 </script></body></html>""" % {
         "title": title, "static": static, "items": "\n".join(items),
@@ -112,14 +120,14 @@ class Handler(BaseHTTPRequestHandler):
             animate = self.animate and parts.path.startswith("/ogame_list")
             self.reply(200, "text/html; charset=utf-8", page(host, parts.path, static, title, animate))
         elif parts.path == "/css/site.css":
-            self.reply(200, "text/css", CSS)
+            self.reply(200, "text/css", CSS, cache=True)
         elif parts.path == "/js/site.js":
             time.sleep(0.05)  # a script from another host takes its time
-            self.reply(200, "application/javascript", JS)
+            self.reply(200, "application/javascript", JS, cache=True)
         elif parts.path.startswith("/img/"):
             index = int(parts.path[5:].split(".")[0]) % len(IMAGES)
             self.reply(200, "image/png", IMAGES[index], cache=True)
-        elif parts.path == "/__loaded":
+        elif parts.path in ("/__loaded", "/__painted"):
             self.reply(204, "text/plain", b"")
         else:
             self.reply(404, "text/plain", b"")

@@ -2,18 +2,26 @@
 """Tavimora against a stock browser and against the engine's floor.
 
 Run by `make bench` on a virtual desktop (tests/harness/virtual-desktop.sh --no-server). For each
-program, interleaved, after one warm-up run each, BENCH_RUNS runs (default 7) with the static
-start pages, and BENCH_IDLE_RUNS runs (default 3) with an animating page in a tab out of view:
+program, interleaved, after one warm-up round: BENCH_RUNS rounds (default 5) of a first start on
+an empty profile, with the page alone (the floor with only the view of the tab in front) among
+them; BENCH_RUNS rounds of a second start (start, close the window as a user does, start again on
+the profile and cache the first start left); and BENCH_IDLE_RUNS rounds (default 2) with an
+animating page in a tab out of view:
 
   window   exec -> first top-level window mapped (a MapNotify seen on the root window)
   request  exec -> all five main documents requested at the server
+  painted  exec -> the page in front has painted its first frame after its load (a beacon from
+           its second animation frame callback: pages out of view make no frames)
   loaded   exec -> all five onload beacons at the server
   pss      total PSS of the program's process tree 10 s after exec, and its process count
   settling CPU time of the tree over the 20 s from 12 s after exec (pages loaded, tabs out of
            view frozen, the engine still tidying up after them)
   idle     CPU time of the tree over the 20 s from 35 s after exec: the steady state
 
-Prints the table and writes it to BENCHMARKS.md (between the markers), with the date and machine.
+Prints the table and the targets and writes them to BENCHMARKS.md (between the markers), with the
+date and machine. BENCH_QUICK=1 measures the start figures only (no memory, no idle CPU, no
+animated page): a few minutes instead of half an hour, for trying a change. BENCH_TAVIMORA names
+another build of the program to run (an earlier one, to compare). Neither is written down.
 
 With BENCH_PROCESS_MODELS=1 it instead compares Tavimora under the engine's process models
 (BENCH_RUNS runs each): one process per tab (the default), --process-per-site, --single-process.
@@ -30,11 +38,13 @@ import tempfile
 import threading
 import time
 
-from Xlib import X, display
+from Xlib import X, display, protocol
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(TOP, "build")
 START_PATHS = {"/", "/ogame_list/0_1.html", "/url/g.htm", "/s"}
+# The tab in front when each program's window shows.
+FRONT_HOST = "tavimora.zorvane.com"
 START_URLS = [
     "http://tavimora.zorvane.com/?from=soft",
     "http://www.zorvane.com/ogame_list/0_1.html?from=soft",
@@ -127,6 +137,8 @@ class Server:
     def __init__(self, scratch, animate):
         self.log = os.path.join(scratch, "requests-%s.log" % ("animate" if animate else "static"))
         port_file = os.path.join(scratch, "port-%d" % animate)
+        if os.path.exists(port_file):
+            os.remove(port_file)  # an earlier server's
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(TOP, "bench", "benchserver.py"), "--port-file", port_file,
              "--log", self.log] + (["--animate"] if animate else []))
@@ -147,6 +159,12 @@ class Server:
 
 
 def command(program, port, home):
+    """The command line and environment of one program, on the profile in home.
+
+    program: "tavimora" (optionally followed by an engine switch), "chromium", "floor" (five
+    views, the engine's in-memory profile), "floor-kept" (five views, a profile on disk) or
+    "alone" (the floor with only the view of the tab in front).
+    """
     rules = '--host-resolver-rules=MAP * 127.0.0.1:%d' % port
     env = dict(os.environ, XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
                XDG_CONFIG_HOME=home + "/config", HOME=home,
@@ -156,11 +174,12 @@ def command(program, port, home):
         extra = program[len("tavimora"):].strip()
         if extra:
             env["QTWEBENGINE_CHROMIUM_FLAGS"] += " " + extra
-        return [os.path.join(BUILD, "tavimora")], env
-    if program == "floor":
+        return [os.environ.get("BENCH_TAVIMORA", os.path.join(BUILD, "tavimora"))], env
+    if program in ("floor", "floor-kept", "alone"):
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # what Tavimora does for itself as root
-        return [os.path.join(BUILD, "bench", "tavimora-floor")], env
+        options = {"floor": [], "floor-kept": ["--persistent"], "alone": ["--only-first"]}[program]
+        return [os.path.join(BUILD, "bench", "tavimora-floor")] + options, env
     flags = [rules, "--user-data-dir=" + home + "/chromium", "--no-first-run",
              "--no-default-browser-check", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", "--disable-default-apps",
@@ -171,49 +190,140 @@ def command(program, port, home):
     return ["chromium"] + flags + START_URLS, env
 
 
-def run_once(program, server, watcher, scratch, idle_only=False):
-    home = tempfile.mkdtemp(prefix=program + ".", dir=scratch)
+def pages_of(program):
+    return 1 if program == "alone" else 5
+
+
+def start(program, server, watcher, home):
     argv, env = command(program, server.port, home)
-    start = time.time()
-    watcher.arm(start)
+    started = time.time()
+    watcher.arm(started)
     process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)
+    return process, started
+
+
+def start_figures(program, server, watcher, started, result):
+    """Waits for the start figures of a program started at `started` and adds them to result."""
+    deadline, painted_by = started + 60, None
+    pages = pages_of(program)
+    while time.time() < deadline:
+        entries = server.entries(started)
+        documents = [e for e in entries if e["path"] in START_PATHS and not e["host"].startswith("static")]
+        beacons = [e for e in entries if e["path"] == "/__loaded"]
+        painted = [e for e in entries if e["path"] == "/__painted"]
+        if len(documents) >= pages and "request" not in result:
+            result["request"] = max(e["time"] for e in documents[:pages]) - started
+        if painted and "painted" not in result:
+            result["painted"] = painted[0]["time"] - started
+            result["front"] = painted[0]["host"]
+        if len(beacons) >= pages and "loaded" not in result:
+            result["loaded"] = max(e["time"] for e in beacons[:pages]) - started
+            painted_by = time.time() + 5  # the frame after the last load comes within a few frames
+        if "loaded" in result and ("painted" in result or time.time() > painted_by):
+            break
+        time.sleep(0.02)
+    if watcher.first:
+        result["window"] = watcher.first - started
+    if result.get("front", FRONT_HOST) != FRONT_HOST:
+        print("  (%s painted %s first, not the page in front)" % (program, result["front"]), flush=True)
+        result.pop("painted")
+
+
+def stop(process):
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+
+
+def close_normally(process, timeout=20):
+    """Closes the program's windows as a user does (the window manager's close), and waits for it
+    to end. Returns whether it ended by itself."""
+    pids = set(tree(process.pid))
+    conn = display.Display()
+    try:
+        root = conn.screen().root
+        client_list = conn.intern_atom("_NET_CLIENT_LIST")
+        wm_pid = conn.intern_atom("_NET_WM_PID")
+        close = conn.intern_atom("_NET_CLOSE_WINDOW")
+        clients = root.get_full_property(client_list, X.AnyPropertyType)
+        for wid in (clients.value if clients else []):
+            window = conn.create_resource_object("window", wid)
+            pid = window.get_full_property(wm_pid, X.AnyPropertyType)
+            if pid and pid.value[0] in pids:
+                event = protocol.event.ClientMessage(window=window, client_type=close,
+                                                     data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+                root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        conn.flush()
+    finally:
+        conn.close()
+    try:
+        process.wait(timeout=timeout)
+        return True
+    except subprocess.TimeoutExpired:
+        stop(process)
+        return False
+
+
+def run_once(program, server, watcher, scratch, figures="all"):
+    """One start on an empty profile. figures: "start" (window, request, painted, loaded), "all"
+    (those, memory and CPU) or "idle" (only the CPU figures)."""
+    home = tempfile.mkdtemp(prefix=program + ".", dir=scratch)
+    process, started = start(program, server, watcher, home)
     result = {}
     try:
-        deadline = start + 60
-        while time.time() < deadline:
-            entries = server.entries(start)
-            documents = [e for e in entries if e["path"] in START_PATHS and not e["host"].startswith("static")]
-            beacons = [e for e in entries if e["path"] == "/__loaded"]
-            if len(documents) >= 5 and "request" not in result:
-                result["request"] = max(e["time"] for e in documents[:5]) - start
-            if len(beacons) >= 5:
-                result["loaded"] = max(e["time"] for e in beacons[:5]) - start
-                break
-            time.sleep(0.05)
-        if watcher.first:
-            result["window"] = watcher.first - start
-        time.sleep(max(0, start + PSS_AT - time.time()))
-        pids = tree(process.pid)
-        result["pss"] = pss_kib(pids) / 1024.0
-        result["processes"] = len(pids)
-        for key, since in (("settling", SETTLING_FROM), ("idle", IDLE_FROM)):
-            time.sleep(max(0, start + since - time.time()))
-            before = cpu_ticks(tree(process.pid))
-            time.sleep(IDLE_FOR)
-            after = cpu_ticks(tree(process.pid))
-            result[key] = sum(after[p] - before.get(p, 0) for p in after) / TICK
+        start_figures(program, server, watcher, started, result)
+        if figures != "start":
+            time.sleep(max(0, started + PSS_AT - time.time()))
+            pids = tree(process.pid)
+            result["pss"] = pss_kib(pids) / 1024.0
+            result["processes"] = len(pids)
+            for key, since in (("settling", SETTLING_FROM), ("idle", IDLE_FROM)):
+                time.sleep(max(0, started + since - time.time()))
+                before = cpu_ticks(tree(process.pid))
+                time.sleep(IDLE_FOR)
+                after = cpu_ticks(tree(process.pid))
+                result[key] = sum(after[p] - before.get(p, 0) for p in after) / TICK
     finally:
-        os.killpg(process.pid, signal.SIGTERM)
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+        stop(process)
         time.sleep(1)
         shutil.rmtree(home, ignore_errors=True)
-    if idle_only:
+    if figures == "idle":
         result = {"settling": result.get("settling"), "idle": result.get("idle")}
+    result.pop("front", None)
+    return result
+
+
+def run_twice(program, server, watcher, scratch):
+    """A first start, closed as a user closes it once its pages have loaded, then a second start on
+    the same profile: the second start's figures."""
+    home = tempfile.mkdtemp(prefix=program + ".", dir=scratch)
+    result = {}
+    try:
+        process, started = start(program, server, watcher, home)
+        first = {}
+        try:
+            start_figures(program, server, watcher, started, first)
+            time.sleep(2)  # what a user who closes it at once leaves behind
+        finally:
+            if not close_normally(process):
+                print("  (%s did not end when its window was closed)" % program, flush=True)
+        time.sleep(1)
+        process, started = start(program, server, watcher, home)
+        try:
+            start_figures(program, server, watcher, started, result)
+        finally:
+            stop(process)
+            time.sleep(1)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    result.pop("front", None)
     return result
 
 
@@ -256,60 +366,120 @@ def process_models(runs):
         print("| %s | %s |" % (model, " | ".join(cells)))
 
 
+# The scenarios, in the order they run: what each program is called in it, how it runs, and
+# whether the page alone joins it.
+SCENARIOS = [
+    ("first", {"tavimora": "tavimora", "chromium": "chromium", "floor": "floor", "alone": "alone"}),
+    ("second", {"tavimora": "tavimora", "chromium": "chromium", "floor": "floor-kept"}),
+    ("animated", {"tavimora": "tavimora", "chromium": "chromium", "floor": "floor"}),
+]
+COLUMNS = ["tavimora", "chromium", "floor", "alone"]
+
+# (title, scenario, figure)
+ROWS = [
+    ("window mapped (s)", "first", "window"),
+    ("documents requested (s)", "first", "request"),
+    ("page in view painted (s)", "first", "painted"),
+    ("pages loaded (s)", "first", "loaded"),
+    ("PSS 10 s after start (MiB)", "first", "pss"),
+    ("processes", "first", "processes"),
+    ("CPU 12–32 s after start, static pages (s)", "first", "settling"),
+    ("idle CPU 35–55 s after start, static pages (s)", "first", "idle"),
+    ("CPU 12–32 s, animation in a hidden tab (s)", "animated", "settling"),
+    ("idle CPU 35–55 s, animation in a hidden tab (s)", "animated", "idle"),
+    ("second start: window mapped (s)", "second", "window"),
+    ("second start: page in view painted (s)", "second", "painted"),
+    ("second start: pages loaded (s)", "second", "loaded"),
+]
+
+# (what, scenario, figure, against, at most)
+TARGETS = [
+    ("page in view painted", "first", "painted", "chromium", 0.5),
+    ("page in view painted", "first", "painted", "floor", 0.7),
+    ("page in view painted", "first", "painted", "alone", 1.2),
+    ("second start: pages loaded", "second", "loaded", "chromium", 0.6),
+    ("window mapped", "first", "window", "floor", 1.05),
+    ("documents requested", "first", "request", "floor", 1.05),
+    ("pages loaded", "first", "loaded", "floor", 1.05),
+    ("PSS", "first", "pss", "floor", 1.05),
+    ("window mapped", "first", "window", "chromium", 0.7),
+    ("pages loaded", "first", "loaded", "chromium", 0.7),
+    ("PSS", "first", "pss", "chromium", 0.7),
+]
+NAMES = {"chromium": "Chromium", "floor": "the floor", "alone": "the page alone"}
+
+
 def main():
-    runs = int(os.environ.get("BENCH_RUNS", "7"))
+    runs = int(os.environ.get("BENCH_RUNS", "5"))
     if os.environ.get("BENCH_PROCESS_MODELS"):
         return process_models(runs)
-    idle_runs = int(os.environ.get("BENCH_IDLE_RUNS", "3"))
-    programs = ["tavimora", "chromium", "floor"]
+    quick = bool(os.environ.get("BENCH_QUICK"))
+    idle_runs = 0 if quick else int(os.environ.get("BENCH_IDLE_RUNS", "2"))
     scratch = tempfile.mkdtemp(prefix="tavimora-bench.")
     watcher = MapWatcher()
     watcher.start()
-    results = {p: [] for p in programs}
-    animated = {p: [] for p in programs}
+    store = {scenario: {c: [] for c in COLUMNS} for scenario, _ in SCENARIOS}
     try:
-        for scenario, count, store in (("static", runs, results), ("animated", idle_runs, animated)):
+        for scenario, programs in SCENARIOS:
+            count = idle_runs if scenario == "animated" else runs
+            if not count:
+                continue
             server = Server(scratch, scenario == "animated")
             try:
+                columns = list(programs)
                 for round_ in range(count + 1):
-                    order = programs[round_ % 3:] + programs[:round_ % 3]
-                    for program in order:
-                        r = run_once(program, server, watcher, scratch, idle_only=scenario == "animated")
-                        print("%-8s %-8s run %d: %s" % (scenario, program, round_,
+                    # Each round in another order, so that no program always follows the same one.
+                    order = columns[round_ % len(columns):] + columns[:round_ % len(columns)]
+                    for column in order:
+                        program = programs[column]
+                        if scenario == "second":
+                            r = run_twice(program, server, watcher, scratch)
+                        else:
+                            figures = "idle" if scenario == "animated" else \
+                                "start" if quick or program == "alone" else "all"
+                            r = run_once(program, server, watcher, scratch, figures)
+                        print("%-8s %-10s run %d: %s" % (scenario, program, round_,
                               ", ".join("%s=%s" % (k, fmt(v)) for k, v in sorted(r.items()) if v is not None)),
                               flush=True)
                         if round_ > 0:  # round 0 warms the caches up
-                            store[program].append(r)
+                            store[scenario][column].append(r)
             finally:
                 server.stop()
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
-    rows = [("window mapped (s)", "window", results), ("documents requested (s)", "request", results),
-            ("pages loaded (s)", "loaded", results), ("PSS 10 s after start (MiB)", "pss", results),
-            ("processes", "processes", results),
-            ("CPU 12–32 s after start, static pages (s)", "settling", results),
-            ("idle CPU 35–55 s after start, static pages (s)", "idle", results),
-            ("CPU 12–32 s, animation in a hidden tab (s)", "settling", animated),
-            ("idle CPU 35–55 s, animation in a hidden tab (s)", "idle", animated)]
-    lines = ["| figure | Tavimora | Chromium | floor | Tavimora/floor | Tavimora/Chromium |",
-             "|---|---|---|---|---|---|"]
-    for title, key, store in rows:
-        cells, medians = [], {}
-        for p in programs:
-            medians[p], text = summary([r.get(key) for r in store[p]])
-            cells.append(text)
-        ratio = lambda a, b: "%.2f" % (medians[a] / medians[b]) if medians[a] is not None and medians[b] else "n/a"
-        lines.append("| %s | %s | %s | %s | %s | %s |" % (title, *cells, ratio("tavimora", "floor"),
-                                                          ratio("tavimora", "chromium")))
+    medians = {}
+    lines = ["| figure | Tavimora | Chromium | floor | page alone | Tavimora/floor | Tavimora/Chromium "
+             "| Tavimora/page alone |", "|---|---|---|---|---|---|---|---|"]
+    for title, scenario, key in ROWS:
+        cells = []
+        for c in COLUMNS:
+            medians[scenario, key, c], text = summary([r.get(key) for r in store[scenario][c]])
+            cells.append(text if store[scenario][c] else "–")
+        if all(cell in ("–", "n/a") for cell in cells):
+            continue
+        ratio = lambda a, b: "%.2f" % (medians[scenario, key, a] / medians[scenario, key, b]) \
+            if medians[scenario, key, a] is not None and medians[scenario, key, b] else "–"
+        lines.append("| %s | %s | %s | %s | %s |" % (title, " | ".join(cells), ratio("tavimora", "floor"),
+                                                     ratio("tavimora", "chromium"), ratio("tavimora", "alone")))
+    targets = ["| target | ratio of medians | met |", "|---|---|---|"]
+    for what, scenario, key, against, limit in TARGETS:
+        a, b = medians.get((scenario, key, "tavimora")), medians.get((scenario, key, against))
+        if a is None or not b:
+            continue
+        targets.append("| %s ≤ %s × %s | %.2f | %s |" % (what, ("%.2f" % limit).rstrip("0").rstrip("."),
+                                                         NAMES[against], a / b, "yes" if a / b <= limit else "**no**"))
     with open("/proc/cpuinfo") as f:
         cpu = next((l.split(":", 1)[1].strip() for l in f if l.startswith("model name")), platform.machine())
-    header = ("Run of %s: %d runs each (median [min–max]) after a warm-up, %d runs for the animated "
-              "page; %s, %d cores, %s; Xvfb, software rendering."
-              % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), runs, idle_runs, cpu, os.cpu_count(),
-                 platform.platform()))
-    table = header + "\n\n" + "\n".join(lines) + "\n"
+    header = ("Run of %s: %d rounds of each scenario (median [min–max]) after a warm-up round, %s; "
+              "%s, %d cores, %s; Xvfb, software rendering."
+              % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), runs,
+                 "start figures only" if quick else "%d rounds with the animated page" % idle_runs,
+                 cpu, os.cpu_count(), platform.platform()))
+    table = header + "\n\n" + "\n".join(lines) + "\n\n" + "\n".join(targets) + "\n"
     print("\n" + table)
+    if quick or os.environ.get("BENCH_TAVIMORA"):
+        return  # a trial: the record keeps full runs of this tree's own build
     path = os.path.join(TOP, "BENCHMARKS.md")
     begin, end = "<!-- bench:begin -->", "<!-- bench:end -->"
     text = open(path, encoding="utf-8").read() if os.path.exists(path) else begin + "\n" + end + "\n"

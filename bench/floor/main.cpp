@@ -1,13 +1,24 @@
 // The engine's floor: five web views in a tab widget, loading the five start pages, and nothing
 // else. The benchmarks hold Tavimora against it.
+//
+//   tavimora-floor                 five views on the engine's in-memory profile
+//   tavimora-floor --persistent    the same on a profile kept on disk (for a second start)
+//   tavimora-floor --only-first    only the view of the tab in front: the page alone
 #include <QApplication>
 #include <QTabWidget>
 #include <QUrl>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    QWebEngineProfile *profile = arguments.contains(QStringLiteral("--persistent"))
+        ? new QWebEngineProfile(QStringLiteral("floor"), &app)
+        : QWebEngineProfile::defaultProfile();
+    const int count = arguments.contains(QStringLiteral("--only-first")) ? 1 : 5;
+
     QTabWidget tabs;
     const char *pages[] = {
         "http://tavimora.zorvane.com/?from=soft",
@@ -16,10 +27,10 @@ int main(int argc, char *argv[])
         "http://www.baidu.com/s?wd=zorvane.com",
         "http://www.so.com/s?q=zorvane.com",
     };
-    for (const char *page : pages) {
-        auto *view = new QWebEngineView(&tabs);
-        view->load(QUrl(QString::fromLatin1(page)));
-        tabs.addTab(view, QString::fromLatin1(page));
+    for (int i = 0; i < count; ++i) {
+        auto *view = new QWebEngineView(profile, &tabs);
+        view->load(QUrl(QString::fromLatin1(pages[i])));
+        tabs.addTab(view, QString::fromLatin1(pages[i]));
     }
     tabs.resize(910, 665);
     tabs.show();
