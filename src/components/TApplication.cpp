@@ -5,6 +5,7 @@
 #include "system/FreeMemory.h"
 #include "system/ProgramOutput.h"
 #include "system/QuitSignals.h"
+#include "system/Rendering.h"
 #include "system/WindowSystemStart.h"
 #include "webservices/WebProfile.h"
 
@@ -59,6 +60,8 @@ TApplication::TApplication(int &argc, char **argv)
 {
     // Said once the program is sure to start: without a display the one line is about that.
     WindowSystemStart::end();
+    // Before the engine starts: it reads the choice when its first view is made.
+    Rendering::choose();
     if (sandboxTurnedOff)
         qCWarning(lcProgram, "Running as root: the web page sandbox is turned off.");
 }

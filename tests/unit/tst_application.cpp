@@ -3,7 +3,9 @@
 #include "components/Exception.h"
 #include "components/TApplication.h"
 #include "components/TForm.h"
+#include "system/Rendering.h"
 
+#include <QQuickWindow>
 #include <QtTest>
 
 #include <stdexcept>
@@ -24,6 +26,9 @@ private slots:
     void centring();
     void centredAtFirstShowingOnly();
     void closingTheMainFormEndsTheLoop();
+    void openGlOnTheCpu_data();
+    void openGlOnTheCpu();
+    void renderingChoice();
 };
 
 void TestApplication::title_data()
@@ -177,6 +182,45 @@ void TestApplication::closingTheMainFormEndsTheLoop()
     });
     QCOMPARE(app->Run(), 0);
     QVERIFY(!form->isVisible());
+}
+
+void TestApplication::openGlOnTheCpu_data()
+{
+    QTest::addColumn<QByteArray>("renderer");
+    QTest::addColumn<bool>("onTheCpu");
+    QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << true;
+    QTest::newRow("softpipe") << QByteArray("softpipe") << true;
+    QTest::newRow("SwiftShader") << QByteArray("Google SwiftShader") << true;
+    QTest::newRow("Windows without a driver") << QByteArray("D3D12 (Microsoft Basic Render Driver)") << true;
+    QTest::newRow("no OpenGL at all") << QByteArray() << true;
+    QTest::newRow("Intel") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
+    // Mesa names its compiler for real cards too: that is no software renderer.
+    QTest::newRow("AMD, compiled with LLVM") << QByteArray("AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)") << false;
+    QTest::newRow("NVIDIA") << QByteArray("NVIDIA GeForce GTX 1660/PCIe/SSE2") << false;
+    QTest::newRow("a virtual machine's card, drawn by the host") << QByteArray("virgl (AMD Radeon RX 6600)") << false;
+}
+
+void TestApplication::openGlOnTheCpu()
+{
+    QFETCH(QByteArray, renderer);
+    QFETCH(bool, onTheCpu);
+    QCOMPARE(Rendering::drawsOnTheCpu(renderer), onTheCpu);
+}
+
+void TestApplication::renderingChoice()
+{
+    // The test desktop's X server offers OpenGL only through Mesa's llvmpipe, on the CPU: the
+    // application object chose the software renderer as it started.
+    QVERIFY(Rendering::usesSoftware());
+
+    // A choice the user or a packager made in the environment stands.
+    QQuickWindow::setSceneGraphBackend(QString());
+    qputenv("QSG_RHI_BACKEND", "opengl");
+    Rendering::choose();
+    QVERIFY(!Rendering::usesSoftware());
+    qunsetenv("QSG_RHI_BACKEND");
+    Rendering::choose();
+    QVERIFY(Rendering::usesSoftware());
 }
 
 TAVIMORA_TEST_MAIN(TestApplication)
