@@ -455,11 +455,14 @@ def main():
         cells = []
         for c in COLUMNS:
             medians[scenario, key, c], text = summary([r.get(key) for r in store[scenario][c]])
-            cells.append(text if store[scenario][c] else "–")
-        if all(cell in ("–", "n/a") for cell in cells):
+            # A program that does not take part in a scenario, or is not measured for a figure
+            # (the page alone only starts), has a dash.
+            cells.append(text if store[scenario][c] and medians[scenario, key, c] is not None else "–")
+        if all(cell == "–" for cell in cells):
             continue
+        # No ratio of a figure that is nothing on either side (CPU at rest: clock ticks).
         ratio = lambda a, b: "%.2f" % (medians[scenario, key, a] / medians[scenario, key, b]) \
-            if medians[scenario, key, a] is not None and medians[scenario, key, b] else "–"
+            if medians[scenario, key, a] and medians[scenario, key, b] else "–"
         lines.append("| %s | %s | %s | %s | %s |" % (title, " | ".join(cells), ratio("tavimora", "floor"),
                                                      ratio("tavimora", "chromium"), ratio("tavimora", "alone")))
     targets = ["| target | ratio of medians | met |", "|---|---|---|"]
