@@ -2,6 +2,7 @@
 
 #include "browser/PageNotice.h"
 
+#include <QEvent>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -56,6 +57,23 @@ NetworkRetry::NetworkRetry(QWebEngineView *view, QWebEnginePage *page)
     m_countdown.setInterval(1000);
     connect(&m_countdown, &QTimer::timeout, this, &NetworkRetry::showCountdown);
     connect(page, &QWebEnginePage::loadingChanged, this, &NetworkRetry::loadingChanged);
+    view->installEventFilter(this);
+}
+
+bool NetworkRetry::eventFilter(QObject *watched, QEvent *event)
+{
+    // The countdown runs only where it can be seen: a tab out of view neither wakes the
+    // program every second nor talks to screen readers, and shows the time left when it comes
+    // back into view.
+    if (watched == m_view && m_waiting) {
+        if (event->type() == QEvent::Show) {
+            showCountdown();
+            m_countdown.start();
+        } else if (event->type() == QEvent::Hide) {
+            m_countdown.stop();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void NetworkRetry::loadingChanged(const QWebEngineLoadingInfo &info)
@@ -93,7 +111,8 @@ void NetworkRetry::waitToRetry()
     }
     m_waiting = true;
     m_retry.start(pauseBefore(m_attempts) * 1000);
-    m_countdown.start();
+    if (m_view->isVisible())
+        m_countdown.start();
     showCountdown();
 }
 

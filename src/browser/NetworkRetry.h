@@ -29,6 +29,9 @@ public:
     // Watches page, which view shows; the notice goes over view.
     NetworkRetry(QWebEngineView *view, QWebEnginePage *page);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void loadingChanged(const QWebEngineLoadingInfo &info);
     void waitToRetry();
@@ -48,7 +51,7 @@ private:
     // it is told from the user's own.
     bool m_waiting = false;
     bool m_retrying = false;
-    // The next attempt, and the notice's countdown to it.
+    // The next attempt, and the notice's countdown to it (while the page is in view).
     QTimer m_retry;
     QTimer m_countdown;
 };

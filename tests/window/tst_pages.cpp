@@ -898,6 +898,17 @@ void TestPages::aSiteThatComesBackLoadsAgain()
     QVERIFY2(attempts[1] - attempts[0] >= 2000 && attempts[2] - attempts[1] >= 5000,
              qPrintable(QStringLiteral("attempts at %1, %2, %3 ms").arg(attempts[0]).arg(attempts[1]).arg(attempts[2])));
 
+    // Out of view the countdown stands still (a tab out of view says nothing to screen
+    // readers); back in view it shows the time left at once, 10 s at most at this attempt.
+    QTRY_VERIFY(notice()->isVisible() && now->isVisible());
+    browser->hide();
+    const QString hidden = accessibleName(notice());
+    QTest::qWait(2200);
+    QCOMPARE(accessibleName(notice()), hidden);
+    browser->show();
+    const QString shown = accessibleName(notice());
+    QVERIFY2(shown != hidden && shown.contains(QStringLiteral("秒后自动重试")), qPrintable(shown));
+
     // The user's own load starts the pace again: the next attempt 2 s after it, not 10.
     QTRY_VERIFY(notice()->isVisible() && now->isVisible());
     browser->load(elsewhere);
