@@ -13,8 +13,7 @@ PageDialog::PageDialog(Kind kind, const QUrl &origin, const QString &message, co
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("pageDialog"));
-    const QString host = origin.host();
-    setWindowTitle(host.isEmpty() ? tr("网页消息") : tr("来自 %1 的消息").arg(host));
+    setWindowTitle(caption(origin));
 
     auto *column = new QVBoxLayout(this);
     auto *text = new QLabel(message, this);
@@ -42,6 +41,12 @@ PageDialog::PageDialog(Kind kind, const QUrl &origin, const QString &message, co
     column->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QString PageDialog::caption(const QUrl &origin)
+{
+    const QString host = origin.host();
+    return host.isEmpty() ? tr("网页消息") : tr("来自 %1 的消息").arg(host);
 }
 
 QString PageDialog::value() const

@@ -18,6 +18,9 @@ public:
     PageDialog(Kind kind, const QUrl &origin, const QString &message, const QString &value,
                bool offerBlocking, QWidget *parent);
 
+    // "来自 HOST 的消息", what the dialog and the page's other messages are captioned with.
+    static QString caption(const QUrl &origin);
+
     QString value() const;
     bool blockFurther() const;
 

@@ -1,8 +1,10 @@
 #include "browser/PageNotice.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 PageNotice::PageNotice(QWidget *page, const QString &name)
@@ -10,14 +12,29 @@ PageNotice::PageNotice(QWidget *page, const QString &name)
 {
     setObjectName(name);
     setAutoFillBackground(true);
-    m_text = new QLabel(this);
+    m_text = new QLabel;
+    m_text->setObjectName(QStringLiteral("noticeText"));
+    // What a page wrote is shown as text: no markup, no links.
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_text);
+    m_choice = new QCheckBox(this);
+    m_choice->setObjectName(QStringLiteral("noticeChoice"));
     m_action = new QPushButton(this);
     m_action->setObjectName(QStringLiteral("noticeAction"));
+    // As tall as the text needs, centred on the page with its buttons; a text taller than the
+    // page scrolls.
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->addStretch();
-    column->addWidget(m_text);
+    column->addWidget(scroll);
+    column->addWidget(m_choice, 0, Qt::AlignHCenter);
     column->addWidget(m_action, 0, Qt::AlignHCenter);
     column->addStretch();
     connect(m_action, &QPushButton::clicked, this, &PageNotice::actionClicked);
@@ -25,14 +42,22 @@ PageNotice::PageNotice(QWidget *page, const QString &name)
     hide();
 }
 
-void PageNotice::showText(const QString &text, const QString &action)
+void PageNotice::showText(const QString &text, const QString &action, const QString &choice)
 {
     m_text->setText(text);
     // What a screen reader announces for the notice.
     setAccessibleName(text);
     m_action->setText(action);
     m_action->setVisible(!action.isEmpty());
+    m_choice->setText(choice);
+    m_choice->setChecked(false);
+    m_choice->setVisible(!choice.isEmpty());
     cover();
+}
+
+bool PageNotice::choiceTicked() const
+{
+    return !m_choice->isHidden() && m_choice->isChecked();
 }
 
 void PageNotice::cover()

@@ -2,12 +2,13 @@
 
 #include <QFrame>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
-// A notice laid over a page that cannot be shown (its process died, its site cannot be
-// reached): what happened, and a button for what the user can do about it. Screen readers
-// announce the text.
+// A notice laid over a page: what happened (its process died, its site cannot be reached, it
+// said something while out of sight), and a button for what the user can do about it. The text
+// is shown as plain text, whole (a long one scrolls). Screen readers announce the text.
 class PageNotice : public QFrame
 {
     Q_OBJECT
@@ -16,8 +17,10 @@ public:
     // name tells the notices over one page apart, for screen readers and tests.
     PageNotice(QWidget *page, const QString &name);
 
-    // Covers the page with text, and a button when action is given.
-    void showText(const QString &text, const QString &action = QString());
+    // Covers the page with text, a button when action is given, and a box to tick when choice is.
+    void showText(const QString &text, const QString &action = QString(), const QString &choice = QString());
+
+    bool choiceTicked() const;
 
 signals:
     void actionClicked();
@@ -29,5 +32,6 @@ private:
     void cover();
 
     QLabel *m_text;
+    QCheckBox *m_choice;
     QPushButton *m_action;
 };

@@ -4,65 +4,78 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
-// Keeps a dialog with its page's view: shown while the view is in sight, hidden while another
-// tab is in front or before the window first shows, ended when the view's window closes.
-class DialogKeeper : public QObject
+// Ends the question when its page's view leaves sight or its window closes.
+class SightWatch : public QObject
 {
 public:
-    DialogKeeper(QDialog &dialog, QWidget *view, const std::function<void(bool)> &waiting)
-        : m_dialog(dialog), m_view(view), m_window(view->window()), m_waiting(waiting)
+    SightWatch(QDialog &dialog, QWidget *view)
+        : m_dialog(dialog), m_view(view), m_window(view->window())
     {
         m_view->installEventFilter(this);
         m_window->installEventFilter(this);
-        follow();
     }
 
-    ~DialogKeeper() override { m_waiting(false); }
+    bool leftSight() const { return m_leftSight; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Hide)
+        if (m_leftSight || !m_dialog.isVisible())
+            return false;
+        // A window closed by the user or the program hides for good; a minimised one is hidden
+        // by the window system (a spontaneous event) and its page merely leaves sight.
+        if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous()) {
             m_dialog.reject();
-        // The view's visibility settles after its event.
-        else if (watched == m_view && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-            QTimer::singleShot(0, this, &DialogKeeper::follow);
+        } else if (event->type() == QEvent::Hide || event->type() == QEvent::WindowStateChange) {
+            // Visibility and window state settle after their events.
+            QMetaObject::invokeMethod(this, &SightWatch::check, Qt::QueuedConnection);
+        }
         return false;
     }
 
 private:
-    void follow()
+    void check()
     {
-        const bool inSight = m_view && m_view->isVisible();
-        if (m_dialog.isVisible() != inSight)
-            m_dialog.setVisible(inSight);
-        m_waiting(!inSight);
+        if (m_leftSight || !m_dialog.isVisible() || PageQuestion::inSight(m_view))
+            return;
+        m_leftSight = true;
+        m_dialog.reject();
     }
 
     QDialog &m_dialog;
     QPointer<QWidget> m_view;
     QPointer<QWidget> m_window;
-    std::function<void(bool)> m_waiting;
+    bool m_leftSight = false;
 };
 
 } // namespace
 
-int PageQuestion::ask(QDialog &dialog, QWidget *view, const std::function<void(bool waiting)> &waiting)
+bool PageQuestion::inSight(const QWidget *view)
 {
-    if (!view)
-        return QDialog::Rejected;
+    return view && view->isVisible() && !view->window()->isMinimized();
+}
+
+std::optional<int> PageQuestion::ask(QDialog &dialog, QWidget *view)
+{
+    if (!inSight(view))
+        return std::nullopt;
     dialog.setWindowModality(Qt::NonModal);
     QEventLoop loop;
     QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    bool leftSight = false;
     {
-        const DialogKeeper keeper(dialog, view, waiting);
-        // Ends with the answer, when the window closes, or when the program quits.
+        const SightWatch watch(dialog, view);
+        dialog.show();
+        // Ends with the answer, when the page leaves sight or its window closes, or when the
+        // program quits.
         loop.exec();
+        leftSight = watch.leftSight();
     }
     dialog.hide();
+    if (leftSight)
+        return std::nullopt;
     return dialog.result();
 }

@@ -1,17 +1,23 @@
 #pragma once
 
-#include <functional>
+#include <optional>
 
 class QDialog;
 class QWidget;
 
 // A page's question (a script dialog, the leave-page question, opening another program) as a
-// question of its own tab rather than of the whole program: the dialog is in sight only while
-// its page is (a tab out of view holds it until the tab is shown again, and says so through
-// waiting), the rest of the program stays usable meanwhile, and closing the page's window ends
-// it. Returns the dialog's result, or QDialog::Rejected when it was ended that way.
+// question of its own tab rather than of the whole program. The answer is awaited in a loop of
+// its own, and while such a loop runs the engine holds up the work of every page: so a question
+// is only asked while its page is in sight, and stops waiting the moment the page leaves sight
+// (another tab comes to the front, the window is minimised). The rest of the program stays
+// usable meanwhile, and closing the page's window ends the question.
 namespace PageQuestion {
 
-int ask(QDialog &dialog, QWidget *view, const std::function<void(bool waiting)> &waiting);
+// Whether the user can see view now: shown, in front of its tabs, in a window not minimised.
+bool inSight(const QWidget *view);
+
+// The dialog's result, QDialog::Rejected when the page's window closed, or std::nullopt when
+// the page was out of sight or left it before an answer.
+std::optional<int> ask(QDialog &dialog, QWidget *view);
 
 } // namespace PageQuestion

@@ -14,6 +14,13 @@ namespace {
 // How long a page stays out of view before it is frozen.
 constexpr int freezeDelayMs = 5000;
 
+// What the user reads of a question a page asked while out of sight.
+QString unansweredQuestion(const QUrl &origin, const QString &question)
+{
+    return PageDialog::caption(origin) + QLatin1String("\n\n") + question + QLatin1String("\n\n")
+        + TWebPage::tr("此网页在后台时提出了这个问题，已回答“取消”。");
+}
+
 } // namespace
 
 TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
@@ -79,19 +86,37 @@ void TWebPage::countDialog(bool blockFurther)
     m_dialogsBlocked = blockFurther;
 }
 
-int TWebPage::ask(QDialog &dialog)
+void TWebPage::blockDialogs()
 {
-    return PageQuestion::ask(dialog, QWebEngineView::forPage(this),
-                             [this](bool waiting) { emit questionWaiting(waiting); });
+    m_dialogsBlocked = true;
+}
+
+std::optional<TWebPage::Answer> TWebPage::ask(PageDialog::Kind kind, const QUrl &origin, const QString &text,
+                                              const QString &value)
+{
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    // Made only for a page in sight: one away may call without end, and is answered at once.
+    if (!PageQuestion::inSight(view))
+        return std::nullopt;
+    PageDialog dialog(kind, origin, text, value, kind != PageDialog::LeavePage && offerBlocking(), view);
+    const std::optional<int> result = PageQuestion::ask(dialog, view);
+    if (!result)
+        return std::nullopt;
+    return Answer{*result == QDialog::Accepted, dialog.value(), dialog.blockFurther()};
 }
 
 void TWebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
     if (!dialogAllowed())
         return;
-    PageDialog dialog(PageDialog::Alert, securityOrigin, msg, QString(), offerBlocking(), QWebEngineView::forPage(this));
-    ask(dialog);
-    countDialog(dialog.blockFurther());
+    const bool offer = offerBlocking();
+    if (const auto answer = ask(PageDialog::Alert, securityOrigin, msg)) {
+        countDialog(answer->blockFurther);
+        return;
+    }
+    // The page goes on at once; the user reads the message when the page is in sight.
+    countDialog(false);
+    emit saidWhileAway(PageDialog::caption(securityOrigin) + QLatin1String("\n\n") + msg, offer);
 }
 
 bool TWebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
@@ -103,16 +128,23 @@ bool TWebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
         // A page whose dialogs the user stopped cannot keep the user either.
         if (!dialogAllowed())
             return true;
-        PageDialog dialog(PageDialog::LeavePage, securityOrigin, tr("要离开此网页吗？你所做的更改可能不会保存。"),
-                          QString(), false, QWebEngineView::forPage(this));
-        return ask(dialog) == QDialog::Accepted;
+        if (const auto answer = ask(PageDialog::LeavePage, securityOrigin,
+                                    tr("要离开此网页吗？你所做的更改可能不会保存。")))
+            return answer->accepted;
+        // Staying keeps what the user did in the page; the user may leave it later.
+        emit saidWhileAway(tr("此网页在后台时要离开，为免丢失你所做的更改，已留在此页。"), false);
+        return false;
     }
     if (!dialogAllowed())
         return false;
-    PageDialog dialog(PageDialog::Confirm, securityOrigin, msg, QString(), offerBlocking(), QWebEngineView::forPage(this));
-    const bool accepted = ask(dialog) == QDialog::Accepted;
-    countDialog(dialog.blockFurther());
-    return accepted;
+    const bool offer = offerBlocking();
+    if (const auto answer = ask(PageDialog::Confirm, securityOrigin, msg)) {
+        countDialog(answer->blockFurther);
+        return answer->accepted;
+    }
+    countDialog(false);
+    emit saidWhileAway(unansweredQuestion(securityOrigin, msg), offer);
+    return false;
 }
 
 bool TWebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
@@ -120,12 +152,16 @@ bool TWebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
 {
     if (!dialogAllowed())
         return false;
-    PageDialog dialog(PageDialog::Prompt, securityOrigin, msg, defaultValue, offerBlocking(), QWebEngineView::forPage(this));
-    const bool accepted = ask(dialog) == QDialog::Accepted;
-    countDialog(dialog.blockFurther());
-    if (accepted)
-        *result = dialog.value();
-    return accepted;
+    const bool offer = offerBlocking();
+    if (const auto answer = ask(PageDialog::Prompt, securityOrigin, msg, defaultValue)) {
+        countDialog(answer->blockFurther);
+        if (answer->accepted)
+            *result = answer->value;
+        return answer->accepted;
+    }
+    countDialog(false);
+    emit saidWhileAway(unansweredQuestion(securityOrigin, msg), offer);
+    return false;
 }
 
 bool TWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
@@ -142,11 +178,18 @@ bool TWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, boo
         return false;
     // A link for another program (mail, chat): the engine passes it here only after a click,
     // and it is opened with the system's program only with the user's yes.
-    QMessageBox question(QMessageBox::Question, tr("打开外部程序"),
-                         tr("此网页要用系统中的程序打开“%1:”链接：\n%2\n\n要打开吗？")
-                             .arg(scheme, url.toDisplayString().left(300)),
-                         QMessageBox::Yes | QMessageBox::No, QWebEngineView::forPage(this));
-    question.setDefaultButton(QMessageBox::No);
-    question.setTextFormat(Qt::PlainText);
-    return ask(question) == QMessageBox::Yes;
+    const QString link = url.toDisplayString().left(300);
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    std::optional<int> answer;
+    if (PageQuestion::inSight(view)) {
+        QMessageBox question(QMessageBox::Question, tr("打开外部程序"),
+                             tr("此网页要用系统中的程序打开“%1:”链接：\n%2\n\n要打开吗？").arg(scheme, link),
+                             QMessageBox::Yes | QMessageBox::No, view);
+        question.setDefaultButton(QMessageBox::No);
+        question.setTextFormat(Qt::PlainText);
+        answer = PageQuestion::ask(question, view);
+    }
+    if (!answer)
+        emit saidWhileAway(tr("此网页在后台时要用系统中的程序打开“%1:”链接，没有打开：\n%2").arg(scheme, link), false);
+    return answer == QMessageBox::Yes;
 }

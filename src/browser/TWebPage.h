@@ -1,17 +1,21 @@
 #pragma once
 
-#include <QDialog>
+#include "browser/PageDialog.h"
+
 #include <QTimer>
 #include <QWebEnginePage>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QWebEnginePermission>
 #endif
 
+#include <optional>
+
 // A page as the program lets it behave: powerful features are refused except pointer lock,
 // invalid certificates are refused, links for other programs open only with the user's yes,
 // and script dialogs are the program's own, questions of the page's tab, with a way out of a
-// page that opens them without end. A page out of view is frozen after a while, so that
-// it costs no CPU.
+// page that opens them without end. A page out of sight never waits for the user: what it says
+// is kept for later (saidWhileAway) and what it asks is answered "no". A page out of view is
+// frozen after a while, so that it costs no CPU.
 class TWebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -19,9 +23,13 @@ class TWebPage : public QWebEnginePage
 public:
     TWebPage(QWebEngineProfile *profile, QObject *parent);
 
+    // Stops the page's further dialogs until it loads another document.
+    void blockDialogs();
+
 signals:
-    // A question of this page waits for its tab to be in front (true), or no longer (false).
-    void questionWaiting(bool waiting);
+    // What the page said, or asked and was answered "no", while out of sight, for the user to
+    // read once it is in sight; offerBlocking: the user may stop its further dialogs there.
+    void saidWhileAway(const QString &text, bool offerBlocking);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -40,8 +48,15 @@ private:
     // From its second dialog on, a page's dialog offers to block the rest.
     bool offerBlocking() const { return m_dialogs >= 1; }
     void countDialog(bool blockFurther);
-    // Asks the user with a dialog of this page's tab (see PageQuestion); returns its result.
-    int ask(QDialog &dialog);
+    struct Answer {
+        bool accepted;
+        QString value;
+        bool blockFurther;
+    };
+    // Asks the user with a dialog of this page's tab while the page is in sight (see
+    // PageQuestion); std::nullopt when it is not, or leaves sight before an answer.
+    std::optional<Answer> ask(PageDialog::Kind kind, const QUrl &origin, const QString &text,
+                              const QString &value = QString());
     void followLifecycle(QWebEnginePage::LifecycleState recommended);
 
     int m_dialogs = 0;

@@ -4,6 +4,7 @@
 #include "browser/FindBar.h"
 #include "browser/FullScreenWindow.h"
 #include "browser/NetworkRetry.h"
+#include "browser/PageMessages.h"
 #include "browser/TWebPage.h"
 #include "browser/ZoomSteps.h"
 #include "components/Exception.h"
@@ -73,8 +74,11 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     connect(page, &QWebEnginePage::loadFinished, TApplication::current(), &TApplication::releaseMemorySoon);
     new CrashRecovery(this, page);
     new NetworkRetry(this, page);
-    // A question of the page waiting while its sheet is not in front shows on the sheet's tab.
-    connect(page, &TWebPage::questionWaiting, this, [this](bool waiting) {
+    // What the page said while out of sight waits over it, and its sheet's tab says so.
+    auto *messages = new PageMessages(this);
+    connect(page, &TWebPage::saidWhileAway, messages, &PageMessages::add);
+    connect(messages, &PageMessages::blockRequested, page, &TWebPage::blockDialogs);
+    connect(messages, &PageMessages::waitingChanged, this, [this](bool waiting) {
         if (TcxTabSheet *sheet = tabSheet())
             sheet->setHighlighted(waiting);
     });

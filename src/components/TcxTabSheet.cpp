@@ -40,7 +40,7 @@ void TcxTabSheet::setHighlighted(bool highlighted)
     if (TcxPageControl *pages = PageControl()) {
         const int index = pages->indexOf(this);
         pages->setTabIcon(index, highlighted ? style()->standardIcon(QStyle::SP_MessageBoxQuestion) : QIcon());
-        pages->setTabToolTip(index, highlighted ? tr("此页有一个问题等待回答") : QString());
+        pages->setTabToolTip(index, highlighted ? tr("此页有消息等你查看") : QString());
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Unit12.h"
 #include "browser/FindBar.h"
 #include "browser/PageDialog.h"
+#include "browser/PageMessages.h"
+#include "browser/PageNotice.h"
 #include "components/TApplication.h"
 #include "components/TBrowserWindow.h"
 #include "components/TWebBrowser.h"
@@ -216,6 +218,39 @@ private:
     QString m_failure;
 };
 
+// Ends every page question left open after a while: a build whose questions wait would hold the
+// test's code in their loop for ever, and must fail instead.
+class QuestionWatchdog
+{
+public:
+    QuestionWatchdog()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { m_ended = endQuestions(); });
+        m_timer.start(30000);
+    }
+
+    // Whether a question was still waiting when the watchdog looked.
+    bool endedAny() const { return m_ended; }
+
+    static bool endQuestions()
+    {
+        bool ended = false;
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            if (auto *dialog = qobject_cast<PageDialog *>(w)) {
+                dialog->reject();
+                ended = true;
+            }
+        }
+        return ended;
+    }
+
+private:
+    QTimer m_timer;
+    bool m_ended = false;
+};
+
 // The page server of later.test, started by a test when the site is to come back.
 class LaterSite
 {
@@ -311,7 +346,13 @@ private slots:
     void permissionsAreAnsweredAtOnce();
     void aDialogLoopCanBeStopped();
     void aSiteThatComesBackLoadsAgain();
-    void aQuestionWaitsForItsTab();
+    void aQuestionOutOfSightHoldsNothingUp_data();
+    void aQuestionOutOfSightHoldsNothingUp();
+    void aQuestionEndsWhenItsPageLeavesSight_data();
+    void aQuestionEndsWhenItsPageLeavesSight();
+    void aPageOutOfSightCannotFloodTheUser();
+    void aMinimisedWindowKeepsNoPageWaiting();
+    void aPageOutOfSightCannotLeaveUnasked();
     void leavingAPageAsksClosingDoesNot();
     void linksForOtherProgramsAsk_data();
     void linksForOtherProgramsAsk();
@@ -698,66 +739,241 @@ void TestPages::aDialogLoopCanBeStopped()
     QVERIFY(seen[1].offeredBlocking);
 }
 
-void TestPages::aQuestionWaitsForItsTab()
+void TestPages::aQuestionOutOfSightHoldsNothingUp_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("answer"); // what the page got
+    QTest::addColumn<QString>("told");   // what the user reads besides the page's words
+    QTest::newRow("alert") << "alert" << "went on" << "来自 www.zorvane.com 的消息";
+    QTest::newRow("confirm") << "confirm" << "false" << "已回答“取消”";
+    QTest::newRow("prompt") << "prompt" << "null" << "已回答“取消”";
+}
+
+void TestPages::aQuestionOutOfSightHoldsNothingUp()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, answer);
+    QFETCH(QString, told);
+    const QuestionWatchdog watchdog;
     const auto main = shownMainWindow();
     QVERIFY(main);
-    QTabBar *bar = main->pageControl->tabBar();
-    const auto front = [&](int tab) { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center()); };
-    const auto asking = [] { return visibleTopLevel<PageDialog>(); };
-    int shownOverTab = -1;
-    QString question;
-    QElapsedTimer quiet;
 
-    // The page's question holds a loop of its own under the test's code from the moment it
-    // comes, so what the user does meanwhile runs step by step from a timer.
+    // The third tab's page asks while the first is in front: it is answered at once and goes on.
+    const int answers = RequestLog::results(QStringLiteral("away")).size();
+    main->wb3->load(fixture(QStringLiteral("away.html?kind=") + kind));
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::results(QStringLiteral("away")).size(), answers + 1, 10000);
+    QVERIFY2(!watchdog.endedAny(), "a question out of sight waited for an answer");
+    QCOMPARE(RequestLog::results(QStringLiteral("away")).last().queryItemValue(QStringLiteral("value"),
+                                                                               QUrl::FullyDecoded),
+             answer);
+    QVERIFY(!visibleTopLevel<PageDialog>());
+    QTRY_VERIFY(main->cxTabSheet3->Highlighted());
+    QVERIFY(!main->pageControl->tabIcon(2).isNull());
+
+    // Meanwhile the tab in front does at once whatever the user asks of it.
+    QStringList asked;
+    int saveDialogs = 0;
+    const DialogAnswerer<QMessageBox> boxes([&](QMessageBox *box) {
+        asked.append(box->text());
+        box->button(QMessageBox::No)->click();
+    });
+    const DialogAnswerer<QFileDialog> saves([&](QFileDialog *dialog) {
+        ++saveDialogs;
+        dialog->reject();
+    });
+    TWebBrowser *front = main->wb1;
+    QVERIFY(loadAndWait(front, fixture(QStringLiteral("actions.html"))));
+    QVERIFY(clickInPage(front, QPoint(120, 160)));
+    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(m_host.get()).size(), 1, 5000);
+    openedWindows(m_host.get()).constFirst()->close();
+    QVERIFY(clickInPage(front, QPoint(120, 260)));
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 5000);
+    QVERIFY2(asked[0].contains(QStringLiteral("tencent:")), qPrintable(asked[0]));
+    QVERIFY(clickInPage(front, QPoint(120, 360)));
+    QTRY_COMPARE_WITH_TIMEOUT(saveDialogs, 1, 5000);
+    const auto followed = [] {
+        const auto requests = RequestLog::requestsFor(QStringLiteral("/next.html"));
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const PageRequest &r) { return r.query == QLatin1String("from=actions"); });
+    };
+    const auto before = followed();
+    QVERIFY(clickInPage(front, QPoint(120, 60)));
+    QTRY_COMPARE_WITH_TIMEOUT(followed(), before + 1, 5000);
+    QVERIFY(main->cxTabSheet3->Highlighted());
+
+    // With its tab in front the user reads what the page said, over the page, and puts it away.
+    main->pageControl->setCurrentIndex(2);
+    auto *notice = main->wb3->findChild<PageNotice *>(QStringLiteral("messageNotice"));
+    QVERIFY(notice);
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(notice->geometry(), main->wb3->rect());
+    const QString text = notice->findChild<QLabel *>(QStringLiteral("noticeText"))->text();
+    QVERIFY2(text.contains(QStringLiteral("后台标签页的")) && text.contains(told), qPrintable(text));
+    QCOMPARE(accessibleName(notice), text);
+    QTRY_VERIFY(!main->cxTabSheet3->Highlighted());
+    QVERIFY(main->pageControl->tabIcon(2).isNull());
+    auto *ok = notice->findChild<QPushButton *>(QStringLiteral("noticeAction"));
+    QCOMPARE(ok->text(), QStringLiteral("确定"));
+    ok->click();
+    QVERIFY(!notice->isVisible());
+    QVERIFY(!visibleTopLevel<PageDialog>());
+}
+
+void TestPages::aQuestionEndsWhenItsPageLeavesSight_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("alert") << "alert" << "went on";
+    QTest::newRow("confirm") << "confirm" << "false";
+}
+
+void TestPages::aQuestionEndsWhenItsPageLeavesSight()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, answer);
+    const auto main = shownMainWindow();
+    QVERIFY(main);
+    QVERIFY(loadAndWait(main->wb1, fixture(QStringLiteral("away.html?on=click&kind=") + kind)));
+    QVERIFY(waitUntilPainted(main->wb1));
+    const auto asking = [] { return visibleTopLevel<PageDialog>(); };
+    const int answers = RequestLog::results(QStringLiteral("away")).size();
+    bool otherLoaded = false;
+    QObject::connect(main->wb2, &QWebEngineView::loadFinished, main.get(), [&otherLoaded] { otherLoaded = true; });
+    PageNotice *notice = nullptr;
+
+    // The question holds a loop of its own under the test's code while it is asked, so what the
+    // user does runs step by step from a timer.
     const Steps steps({
-        {"the third tab's page asks while it loads, out of view: its tab says so",
-         [&] { main->wb3->load(fixture(QStringLiteral("question-on-load.html"))); },
-         [&] { return main->cxTabSheet3->Highlighted() && !main->pageControl->tabIcon(2).isNull(); }},
-        {"nothing covers the tab in front, for a while", [&] { quiet.start(); },
-         [&] { return !asking() && quiet.elapsed() > 500; }},
-        {"the other tabs are the user's meanwhile", [&] { front(1); },
-         [&] { return main->pageControl->currentIndex() == 1 && !asking(); }},
-        {"and so are the keys",
+        {"the user's click asks, over the page",
+         [&] { QTest::mouseClick(main->wb1->focusProxy(), Qt::LeftButton, {}, QPoint(120, 60)); },
+         [&] { return asking() != nullptr; }},
+        {"another tab in front: the question goes, the page goes on and its tab is marked",
+         [&] { main->pageControl->setCurrentIndex(1); },
          [&] {
-             main->wb2->setFocus();
-             QTest::keyClick(main->wb2->focusProxy(), Qt::Key_F, Qt::ControlModifier);
-         },
-         [&] { return main->wb2->findBar() && main->wb2->findBar()->isVisible() && !asking(); }},
-        {"its tab in front, the question shows", [&] { front(2); },
-         [&] {
-             if (!asking())
-                 return false;
-             shownOverTab = main->pageControl->currentIndex();
-             question = asking()->findChild<QLabel *>()->text();
-             return !main->cxTabSheet3->Highlighted();
+             return !asking() && RequestLog::results(QStringLiteral("away")).size() == answers + 1
+                 && main->cxTabSheet1->Highlighted();
          }},
-        {"behind another tab again, it waits again", [&] { front(0); },
-         [&] { return !asking() && main->cxTabSheet3->Highlighted(); }},
-        {"answered on its tab", [&] { front(2); },
+        {"the tab in front loads", [&] { main->wb2->load(fixture(QStringLiteral("color.html"))); },
+         [&] { return otherLoaded; }},
+        {"back on its tab, the page's words are there", [&] { main->pageControl->setCurrentIndex(0); },
          [&] {
-             if (!asking())
-                 return false;
-             asking()->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-             return true;
+             notice = main->wb1->findChild<PageNotice *>(QStringLiteral("messageNotice"));
+             return notice && notice->isVisible() && !main->cxTabSheet1->Highlighted();
          }},
     },
-                      [] {
-                          // A question left open would hold the test's code for ever.
-                          for (QWidget *w : QApplication::topLevelWidgets()) {
-                              if (auto *dialog = qobject_cast<PageDialog *>(w))
-                                  dialog->reject();
-                          }
-                      });
+                      [] { QuestionWatchdog::endQuestions(); });
     QTRY_VERIFY_WITH_TIMEOUT(steps.over(), 60000);
     QVERIFY2(steps.failure().isEmpty(), qPrintable(steps.failure()));
-    QCOMPARE(shownOverTab, 2);
-    QCOMPARE(question, QStringLiteral("后台标签页的问题"));
-    // The page goes on once answered, and its tab is plain again.
-    QTRY_COMPARE(RequestLog::results(QStringLiteral("question")).size(), 1);
+    QCOMPARE(RequestLog::results(QStringLiteral("away")).last().queryItemValue(QStringLiteral("value"),
+                                                                               QUrl::FullyDecoded),
+             answer);
+    const QString text = notice->findChild<QLabel *>(QStringLiteral("noticeText"))->text();
+    QVERIFY2(text.contains(QStringLiteral("后台标签页的")), qPrintable(text));
+}
+
+void TestPages::aPageOutOfSightCannotFloodTheUser()
+{
+    const QuestionWatchdog watchdog;
+    const auto main = shownMainWindow();
+    QVERIFY(main);
+    const auto flood = [&main, &watchdog] {
+        const int before = RequestLog::results(QStringLiteral("dialogs")).size();
+        main->pageControl->setCurrentIndex(0);
+        main->wb3->load(fixture(QStringLiteral("dialogs.html")));
+        return QTest::qWaitFor([before] { return RequestLog::results(QStringLiteral("dialogs")).size() > before; },
+                               10000)
+            && !watchdog.endedAny();
+    };
+    const auto notice = [&main] { return main->wb3->findChild<PageNotice *>(QStringLiteral("messageNotice")); };
+    const auto text = [&notice] { return notice()->findChild<QLabel *>(QStringLiteral("noticeText"))->text(); };
+    const auto ok = [&notice] { notice()->findChild<QPushButton *>(QStringLiteral("noticeAction"))->click(); };
+    const auto offersBlocking = [&notice] {
+        return notice()->findChild<QCheckBox *>(QStringLiteral("noticeChoice"))->isVisible();
+    };
+
+    // Fifty alerts while away: the page went on at once; the user reads the first ones in turn,
+    // and is told of the rest.
+    QVERIFY(flood());
+    main->pageControl->setCurrentIndex(2);
+    QTRY_VERIFY(notice() && notice()->isVisible());
+    QVERIFY2(text().contains(QStringLiteral("第 0 个对话框")), qPrintable(text()));
+    QVERIFY(!offersBlocking());
+    for (int i = 1; i < PageMessages::kept; ++i) {
+        ok();
+        QVERIFY2(text().contains(QStringLiteral("第 %1 个对话框").arg(i)), qPrintable(text()));
+        QVERIFY(offersBlocking());
+    }
+    QVERIFY2(text().contains(QStringLiteral("另有 %1 条消息未显示").arg(50 - PageMessages::kept)), qPrintable(text()));
+    ok();
+    QVERIFY(!notice()->isVisible());
+
+    // The second message offers to stop the page; stopped, it says nothing more.
+    QVERIFY(flood());
+    main->pageControl->setCurrentIndex(2);
+    QTRY_VERIFY(notice()->isVisible());
+    ok();
+    notice()->findChild<QCheckBox *>(QStringLiteral("noticeChoice"))->setChecked(true);
+    ok();
+    QVERIFY(!notice()->isVisible());
+    QVariant said;
+    main->wb3->page()->runJavaScript(QStringLiteral("alert('again'); 'went on'"),
+                                     [&said](const QVariant &result) { said = result; });
+    QTRY_COMPARE(said.toString(), QStringLiteral("went on"));
+    QVERIFY(!notice()->isVisible());
+    QVERIFY(!visibleTopLevel<PageDialog>());
     QVERIFY(!main->cxTabSheet3->Highlighted());
-    QVERIFY(main->pageControl->tabIcon(2).isNull());
+}
+
+void TestPages::aMinimisedWindowKeepsNoPageWaiting()
+{
+    const QuestionWatchdog watchdog;
+    const auto main = shownMainWindow();
+    QVERIFY(main);
+    QVERIFY(loadAndWait(main->wb1, fixture(QStringLiteral("away.html?on=click&kind=alert"))));
+    QVERIFY(waitUntilPainted(main->wb1));
+    main->showMinimized();
+    QTRY_VERIFY(main->isMinimized());
+
+    // The page in front of a minimised window goes on, and says its piece once the window is back.
+    const int answers = RequestLog::results(QStringLiteral("away")).size();
+    main->wb1->page()->runJavaScript(QStringLiteral("ask()"));
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::results(QStringLiteral("away")).size(), answers + 1, 10000);
+    QVERIFY2(!watchdog.endedAny(), "a question out of sight waited for an answer");
+    QVERIFY(!visibleTopLevel<PageDialog>());
+    QVERIFY(main->cxTabSheet1->Highlighted());
+    main->showNormal();
+    auto *notice = main->wb1->findChild<PageNotice *>(QStringLiteral("messageNotice"));
+    QVERIFY(notice);
+    QTRY_VERIFY(notice->isVisible() && !main->cxTabSheet1->Highlighted());
+}
+
+void TestPages::aPageOutOfSightCannotLeaveUnasked()
+{
+    const QuestionWatchdog watchdog;
+    const auto main = shownMainWindow();
+    QVERIFY(main);
+    TWebBrowser *browser = main->wb1;
+    // A page that asks before it is left, once the user has done something in it.
+    const int edits = RequestLog::results(QStringLiteral("edited")).size();
+    QVERIFY(loadAndWait(browser, fixture(QStringLiteral("leave.html"))));
+    QVERIFY(clickInPage(browser, QPoint(120, 60)));
+    QTRY_VERIFY(RequestLog::results(QStringLiteral("edited")).size() > edits);
+
+    // Out of sight it tries to go elsewhere: it stays, and the user is told on its tab.
+    main->pageControl->setCurrentIndex(1);
+    browser->page()->runJavaScript(QStringLiteral("location.href = '/next.html?from=leave'"));
+    const auto notice = [browser] { return browser->findChild<PageNotice *>(QStringLiteral("messageNotice")); };
+    QTRY_VERIFY_WITH_TIMEOUT(notice() && !notice()->isHidden(), 10000);
+    QVERIFY2(!watchdog.endedAny(), "a question out of sight waited for an answer");
+    QVERIFY(main->cxTabSheet1->Highlighted());
+    QTest::qWait(500);
+    const auto requests = RequestLog::requestsFor(QStringLiteral("/next.html"));
+    QVERIFY(std::none_of(requests.begin(), requests.end(),
+                         [](const PageRequest &r) { return r.query == QLatin1String("from=leave"); }));
+    QCOMPARE(browser->url().path(), QStringLiteral("/fixture/leave.html"));
+    main->pageControl->setCurrentIndex(0);
+    const QString text = notice()->findChild<QLabel *>(QStringLiteral("noticeText"))->text();
+    QVERIFY2(text.contains(QStringLiteral("已留在此页")), qPrintable(text));
 }
 
 void TestPages::leavingAPageAsksClosingDoesNot()

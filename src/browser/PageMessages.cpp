@@ -1,0 +1,92 @@
+#include "browser/PageMessages.h"
+
+#include "browser/PageNotice.h"
+#include "browser/PageQuestion.h"
+
+#include <QApplication>
+#include <QEvent>
+
+PageMessages::PageMessages(QWidget *view)
+    : QObject(view), m_view(view)
+{
+    m_view->installEventFilter(this);
+}
+
+void PageMessages::add(const QString &text, bool offerBlocking)
+{
+    if (m_messages.size() >= kept) {
+        ++m_dropped;
+        return;
+    }
+    m_messages.append({text, offerBlocking});
+    if (m_messages.size() == 1)
+        showFirst();
+    m_unseen = m_unseen || !PageQuestion::inSight(m_view);
+    follow();
+    // The window's own entry asks for attention too, when the user is in another program.
+    QApplication::alert(m_view->window());
+}
+
+void PageMessages::showFirst()
+{
+    if (!m_notice) {
+        m_notice = new PageNotice(m_view, QStringLiteral("messageNotice"));
+        connect(m_notice, &PageNotice::actionClicked, this, &PageMessages::answered);
+    }
+    const Message &first = m_messages.constFirst();
+    QString text = first.text;
+    if (m_messages.size() == 1 && m_dropped > 0)
+        text += QLatin1String("\n\n") + tr("此网页另有 %1 条消息未显示。").arg(m_dropped);
+    m_notice->showText(text, tr("确定"), first.offerBlocking ? tr("禁止此网页再显示对话框") : QString());
+}
+
+void PageMessages::answered()
+{
+    if (m_notice->choiceTicked()) {
+        m_messages.clear();
+        emit blockRequested();
+    } else if (!m_messages.isEmpty()) {
+        m_messages.removeFirst();
+    }
+    if (m_messages.isEmpty()) {
+        m_dropped = 0;
+        m_notice->hide();
+        follow();
+        return;
+    }
+    showFirst();
+}
+
+bool PageMessages::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::Show) {
+        // The view's window, found anew: a view may be moved to a window of its own.
+        if (m_window != m_view->window()) {
+            if (m_window)
+                m_window->removeEventFilter(this);
+            m_window = m_view->window();
+            m_window->installEventFilter(this);
+        }
+        QMetaObject::invokeMethod(this, &PageMessages::follow, Qt::QueuedConnection);
+    } else if (watched == m_window && event->type() == QEvent::WindowStateChange) {
+        QMetaObject::invokeMethod(this, &PageMessages::follow, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void PageMessages::follow()
+{
+    // Seen once in sight: the notice stays over the page until answered, but the mark goes
+    // until something new comes while the page is away.
+    if (PageQuestion::inSight(m_view))
+        m_unseen = false;
+    setWaiting(m_unseen && !m_messages.isEmpty());
+}
+
+void PageMessages::setWaiting(bool waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    emit waitingChanged(waiting);
+}
