@@ -1,6 +1,6 @@
 BUILD := build
 
-.PHONY: all deps build run test test-debian13 package package-debian13 bench soak clean
+.PHONY: all deps build run test test-debian13 package package-debian13 bench bench-accessibility soak clean
 
 all: build
 
@@ -40,6 +40,11 @@ bench: build
 	@scripts/install-deps.sh bench
 	cmake --build $(BUILD) --target tavimora-floor
 	tests/harness/virtual-desktop.sh --no-server -- /usr/bin/python3 bench/run_bench.py
+
+# What the pages' accessibility costs on a desktop whose accessibility bus is on.
+bench-accessibility: build
+	@scripts/install-deps.sh bench
+	BENCH_ACCESSIBILITY=1 tests/harness/virtual-desktop.sh --no-server --accessibility -- /usr/bin/python3 bench/run_bench.py
 
 # Long use: popups, crashes and navigations for a few minutes; writes its table to BENCHMARKS.md.
 soak: build

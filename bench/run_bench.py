@@ -25,6 +25,10 @@ another build of the program to run (an earlier one, to compare). Neither is wri
 
 With BENCH_PROCESS_MODELS=1 it instead compares Tavimora under the engine's process models
 (BENCH_RUNS runs each): one process per tab (the default), --process-per-site, --single-process.
+With BENCH_ACCESSIBILITY=1 (`make bench-accessibility`, on a desktop with the accessibility bus)
+it compares Tavimora with no accessibility bus, with the bus on and no screen reader (as GNOME
+has it for everyone), the same with the pages' accessibility tree forced on, and with a screen
+reader running.
 """
 import json
 import os
@@ -194,8 +198,13 @@ def pages_of(program):
     return 1 if program == "alone" else 5
 
 
-def start(program, server, watcher, home):
+def start(program, server, watcher, home, variant=None):
     argv, env = command(program, server.port, home)
+    for name, value in (variant or {}).items():
+        if value is None:
+            env.pop(name, None)
+        else:
+            env[name] = value
     started = time.time()
     watcher.arm(started)
     process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -271,11 +280,12 @@ def close_normally(process, timeout=20):
         return False
 
 
-def run_once(program, server, watcher, scratch, figures="all"):
+def run_once(program, server, watcher, scratch, figures="all", variant=None):
     """One start on an empty profile. figures: "start" (window, request, painted, loaded), "all"
-    (those, memory and CPU) or "idle" (only the CPU figures)."""
-    home = tempfile.mkdtemp(prefix=program + ".", dir=scratch)
-    process, started = start(program, server, watcher, home)
+    (those, memory and CPU) or "idle" (only the CPU figures). variant: environment variables to
+    set, or to remove (None), for this start."""
+    home = tempfile.mkdtemp(prefix=program.split()[0] + ".", dir=scratch)
+    process, started = start(program, server, watcher, home, variant)
     result = {}
     try:
         start_figures(program, server, watcher, started, result)
@@ -341,29 +351,66 @@ def fmt(v):
     return "%.0f" % v if v >= 100 else "%.2f" % v
 
 
-def process_models(runs):
-    models = ["tavimora", "tavimora --process-per-site", "tavimora --single-process"]
+def compare(variants, runs, what):
+    """Tavimora in several variants, BENCH_RUNS rounds each after a warm-up round, interleaved.
+    variants: (label, program, environment changes, before) where before() prepares the run."""
     scratch = tempfile.mkdtemp(prefix="tavimora-bench.")
     watcher = MapWatcher()
     watcher.start()
-    results = {m: [] for m in models}
+    results = {label: [] for label, _, _, _ in variants}
     server = Server(scratch, False)
     try:
         for round_ in range(runs + 1):
-            for model in models:
-                r = run_once(model, server, watcher, scratch)
-                print("%-30s run %d: %s" % (model, round_, ", ".join(
+            for label, program, variant, before in variants:
+                before()
+                r = run_once(program, server, watcher, scratch, variant=variant)
+                print("%-40s run %d: %s" % (label, round_, ", ".join(
                     "%s=%s" % (k, fmt(v)) for k, v in sorted(r.items()) if v is not None)), flush=True)
                 if round_ > 0:
-                    results[model].append(r)
+                    results[label].append(r)
     finally:
         server.stop()
         shutil.rmtree(scratch, ignore_errors=True)
-    print("\n| process model | PSS (MiB) | processes | pages loaded (s) | idle CPU (s per 20 s) |")
-    print("|---|---|---|---|---|")
-    for model in models:
-        cells = [summary([r.get(k) for r in results[model]])[1] for k in ("pss", "processes", "loaded", "idle")]
-        print("| %s | %s |" % (model, " | ".join(cells)))
+    print("\nRun of %s, %d rounds each (median [min–max]), %d cores.\n"
+          % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), runs, os.cpu_count()))
+    print("| %s | window mapped (s) | pages loaded (s) | PSS (MiB) | processes "
+          "| CPU 12–32 s (s) | idle CPU 35–55 s (s) |" % what)
+    print("|---|---|---|---|---|---|---|")
+    for label, _, _, _ in variants:
+        cells = [summary([r.get(k) for r in results[label]])[1]
+                 for k in ("window", "loaded", "pss", "processes", "settling", "idle")]
+        print("| %s | %s |" % (label, " | ".join(cells)))
+
+
+def process_models(runs):
+    nothing = lambda: None
+    compare([(m, m, None, nothing) for m in
+             ("tavimora", "tavimora --process-per-site", "tavimora --single-process")], runs, "process model")
+
+
+def screen_reader(on):
+    """Says on the desktop's accessibility bus whether a screen reader runs, as one does."""
+    def before():
+        subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                        "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status",
+                        "ScreenReaderEnabled", "<%s>" % ("true" if on else "false")],
+                       check=True, stdout=subprocess.DEVNULL)
+    return before
+
+
+def accessibility(runs):
+    """What the pages' accessibility costs. Run on a desktop with the accessibility bus on
+    (virtual-desktop.sh --accessibility), as GNOME has it for everyone."""
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        sys.exit("BENCH_ACCESSIBILITY needs the accessibility bus: make bench-accessibility")
+    off = screen_reader(False)
+    compare([
+        ("no accessibility bus", "tavimora", {"DBUS_SESSION_BUS_ADDRESS": None}, off),
+        ("bus on, no screen reader", "tavimora", None, off),
+        ("bus on, no screen reader, pages' tree on", "tavimora",
+         {"QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY": "1"}, off),
+        ("screen reader on", "tavimora", None, screen_reader(True)),
+    ], runs, "desktop")
 
 
 # The scenarios, in the order they run: what each program is called in it, how it runs, and
@@ -413,6 +460,8 @@ def main():
     runs = int(os.environ.get("BENCH_RUNS", "5"))
     if os.environ.get("BENCH_PROCESS_MODELS"):
         return process_models(runs)
+    if os.environ.get("BENCH_ACCESSIBILITY"):
+        return accessibility(runs)
     quick = bool(os.environ.get("BENCH_QUICK"))
     idle_runs = 0 if quick else int(os.environ.get("BENCH_IDLE_RUNS", "2"))
     scratch = tempfile.mkdtemp(prefix="tavimora-bench.")

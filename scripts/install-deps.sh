@@ -12,9 +12,11 @@ packages=(
     # installing and packaging
     desktop-file-utils appstream dpkg-dev file
     # the virtual desktop of the tests and of a run without a display
-    xvfb openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3
+    xvfb openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3 procps
     # a Wayland compositor for the tests (headless)
     weston
+    # the desktop's accessibility bus, and a screen reader's view of it for the tests
+    dbus-daemon at-spi2-core libglib2.0-bin python3-gi gir1.2-atspi-2.0
 )
 
 # The benchmarks also need a stock browser and X access from Debian's own Python.

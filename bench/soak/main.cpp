@@ -159,7 +159,7 @@ bool crashedAndRecovered(TWebBrowser *tab)
     QElapsedTimer clock;
     clock.start();
     while (loaded.isEmpty() && clock.elapsed() < 20000) {
-        auto *notice = tab->findChild<QWidget *>(QStringLiteral("crashNotice"));
+        auto *notice = tab->parentWidget()->findChild<QWidget *>(QStringLiteral("crashNotice"));
         auto *reload = notice ? notice->findChild<QPushButton *>(QStringLiteral("noticeAction")) : nullptr;
         if (reload && reload->isVisible())
             reload->click();

@@ -1,6 +1,5 @@
 #include "browser/FindBar.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,16 +10,20 @@
 #include <QWebEngineView>
 
 FindBar::FindBar(QWebEngineView *view)
-    : QFrame(view), m_view(view)
+    : PageOverlay(view), m_view(view)
 {
     setObjectName(QStringLiteral("findBar"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
+    setAccessibleName(tr("查找"));
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("findText"));
     m_text->setPlaceholderText(tr("在网页中查找"));
     m_text->setAccessibleName(tr("在网页中查找"));
     m_text->setClearButtonEnabled(true);
+    // The field's own clear button, named for screen readers.
+    for (QToolButton *clear : m_text->findChildren<QToolButton *>())
+        clear->setAccessibleName(tr("清除"));
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("findCount"));
     auto *previous = new QToolButton(this);
@@ -58,22 +61,11 @@ FindBar::FindBar(QWebEngineView *view)
                                                                 .arg(result.numberOfMatches())
                                                           : tr("无结果"));
             });
-    m_view->installEventFilter(this);
-    hide();
-}
-
-bool FindBar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_view && event->type() == QEvent::Resize && isVisible())
-        place();
-    return QFrame::eventFilter(watched, event);
 }
 
 void FindBar::open()
 {
-    place();
-    show();
-    raise();
+    showOver();
     m_text->setFocus();
     m_text->selectAll();
 }
@@ -86,11 +78,10 @@ void FindBar::dismiss()
     m_view->setFocus();
 }
 
-void FindBar::place()
+QRect FindBar::placeOver(const QRect &view) const
 {
-    adjustSize();
-    const int width = qMin(360, m_view->width());
-    setGeometry(m_view->width() - width - 16, 0, width, sizeHint().height());
+    const int width = qMin(360, view.width());
+    return QRect(view.right() + 1 - width - 16, view.top(), width, sizeHint().height());
 }
 
 void FindBar::find(bool backward)

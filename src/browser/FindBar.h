@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "browser/PageOverlay.h"
 
 class QLabel;
 class QLineEdit;
@@ -8,7 +8,7 @@ class QWebEngineView;
 
 // Finds text in a page: a small bar over the page's top-right corner. Enter finds the next
 // match, Shift+Enter the previous one, Esc closes the bar.
-class FindBar : public QFrame
+class FindBar : public PageOverlay
 {
     Q_OBJECT
 
@@ -21,11 +21,10 @@ public:
     void dismiss();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QRect placeOver(const QRect &view) const override;
 
 private:
     void find(bool backward);
-    void place();
 
     QWebEngineView *m_view;
     QLineEdit *m_text;

@@ -1,14 +1,13 @@
 #include "browser/PageNotice.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 PageNotice::PageNotice(QWidget *page, const QString &name)
-    : QFrame(page)
+    : PageOverlay(page)
 {
     setObjectName(name);
     setAutoFillBackground(true);
@@ -38,8 +37,6 @@ PageNotice::PageNotice(QWidget *page, const QString &name)
     column->addWidget(m_action, 0, Qt::AlignHCenter);
     column->addStretch();
     connect(m_action, &QPushButton::clicked, this, &PageNotice::actionClicked);
-    page->installEventFilter(this);
-    hide();
 }
 
 void PageNotice::showText(const QString &text, const QString &action, const QString &choice)
@@ -52,24 +49,10 @@ void PageNotice::showText(const QString &text, const QString &action, const QStr
     m_choice->setText(choice);
     m_choice->setChecked(false);
     m_choice->setVisible(!choice.isEmpty());
-    cover();
+    showOver();
 }
 
 bool PageNotice::choiceTicked() const
 {
     return !m_choice->isHidden() && m_choice->isChecked();
-}
-
-void PageNotice::cover()
-{
-    setGeometry(parentWidget()->rect());
-    show();
-    raise();
-}
-
-bool PageNotice::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QFrame::eventFilter(watched, event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "browser/PageOverlay.h"
 
 class QCheckBox;
 class QLabel;
@@ -9,7 +9,7 @@ class QPushButton;
 // A notice laid over a page: what happened (its process died, its site cannot be reached, it
 // said something while out of sight), and a button for what the user can do about it. The text
 // is shown as plain text, whole (a long one scrolls). Screen readers announce the text.
-class PageNotice : public QFrame
+class PageNotice : public PageOverlay
 {
     Q_OBJECT
 
@@ -25,12 +25,7 @@ public:
 signals:
     void actionClicked();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void cover();
-
     QLabel *m_text;
     QCheckBox *m_choice;
     QPushButton *m_action;

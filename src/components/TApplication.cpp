@@ -3,9 +3,11 @@
 #include "components/Exception.h"
 #include "components/TForm.h"
 #include "system/FreeMemory.h"
+#include "system/PageAccessibility.h"
 #include "system/ProgramOutput.h"
 #include "system/QuitSignals.h"
 #include "system/Rendering.h"
+#include "system/ScreenReaderWatch.h"
 #include "system/WindowSystemStart.h"
 #include "webservices/WebProfile.h"
 
@@ -60,8 +62,9 @@ TApplication::TApplication(int &argc, char **argv)
 {
     // Said once the program is sure to start: without a display the one line is about that.
     WindowSystemStart::end();
-    // Before the engine starts: it reads the choice when its first view is made.
+    // Before the engine starts: it reads these choices when its first view is made.
     Rendering::choose();
+    PageAccessibility::choose();
     if (sandboxTurnedOff)
         qCWarning(lcProgram, "Running as root: the web page sandbox is turned off.");
 }
@@ -101,6 +104,10 @@ void TApplication::Initialize()
     // pages' storage is written out.
     connect(new QuitSignals(this), &QuitSignals::received, this, &TApplication::closeMainForm);
 
+    // The pages' accessibility is the engine's choice for the whole run.
+    if (!PageAccessibility::pagesReadable())
+        connect(new ScreenReaderWatch(this), &ScreenReaderWatch::started, this, &TApplication::screenReaderStarted);
+
     m_releaseMemory = new QTimer(this);
     m_releaseMemory->setSingleShot(true);
     m_releaseMemory->setInterval(releaseMemoryAfterMs);
@@ -127,6 +134,19 @@ void TApplication::loadTranslations()
                       "menus keep Qt's language.", qPrintable(catalogue), qPrintable(folder));
         }
     }
+}
+
+void TApplication::screenReaderStarted()
+{
+    // Said once, over the main form, without holding anything up; a screen reader reads it.
+    if (m_toldOfScreenReader)
+        return;
+    m_toldOfScreenReader = true;
+    auto *box = new QMessageBox(QMessageBox::Information, m_title,
+                                tr("屏幕阅读器已启动。请重新启动 %1，网页的内容才能被朗读。").arg(m_title),
+                                QMessageBox::Ok, m_mainForm);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TApplication::closeMainForm()

@@ -75,8 +75,10 @@ private:
     void formClosed(TForm *form);
     void closeMainForm();
     void loadTranslations();
+    void screenReaderStarted();
 
     bool m_mainFormOnTaskBar = false;
+    bool m_toldOfScreenReader = false;
     QTimer *m_releaseMemory = nullptr;
     QString m_title;
     std::unique_ptr<WebProfile> m_webProfile; // declared before the forms: destroyed after them

@@ -67,6 +67,7 @@ SkinCaptionBar::SkinCaptionBar(QWidget *window)
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("skinCaptionIcon"));
     m_icon->setFixedSize(16, 16);
+    m_icon->setAccessibleName(tr("程序图标"));
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("skinCaptionText"));
     m_text->setAlignment(Qt::AlignCenter);

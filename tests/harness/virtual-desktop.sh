@@ -3,7 +3,12 @@
 # panel with a notification area, and the local page server with every host name mapped to it.
 # Everything started here is stopped again by PID, whatever the command's result.
 #
-#   virtual-desktop.sh [--monitors 1920x1080+0+0,...] [--no-wm] [--no-tray] [--no-server] -- CMD...
+#   virtual-desktop.sh [--monitors 1920x1080+0+0,...] [--no-wm] [--no-tray] [--no-server]
+#                      [--accessibility] -- CMD...
+#
+# --accessibility also starts a session bus and the desktop's accessibility bus, switched on as
+# GNOME has it for every user (org.a11y.Status IsEnabled), with no screen reader running: a test
+# that stands for one sets ScreenReaderEnabled itself. The command then sees DBUS_SESSION_BUS_ADDRESS.
 #
 # The command sees DISPLAY, TAVIMORA_TEST_PORT (the page server's port), TAVIMORA_TEST_LOG (its
 # request log, one JSON object a line), TAVIMORA_TEST_DIR (a scratch folder) and
@@ -16,12 +21,14 @@ monitors="1920x1080+0+0"
 wm=1
 tray=1
 server=1
+accessibility=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --monitors) monitors="$2"; shift 2 ;;
         --no-wm) wm=0; shift ;;
         --no-tray) tray=0; shift ;;
         --no-server) server=0; shift ;;
+        --accessibility) accessibility=1; shift ;;
         --) shift; break ;;
         *) echo "virtual-desktop.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -30,10 +37,22 @@ done
 
 scratch=$(mktemp -d /tmp/tavimora-desktop.XXXXXX)
 pids=()
+declare -A owners=()
+# A process and everything it started, deepest first.
+descendants() {
+    local child
+    for child in $(pgrep -P "$1" 2>/dev/null); do descendants "$child"; done
+    echo "$1"
+}
 cleanup() {
     local pid
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         pid=${pids[i]}
+        # A bus starts the services asked of it, and the accessibility bus launcher a bus of its
+        # own, which starts the registry.
+        if [ "${owners[$pid]:-}" = tree ]; then
+            for p in $(descendants "$pid"); do [ "$p" = "$pid" ] || { pids+=("$p"); kill "$p" 2>/dev/null || true; }; done
+        fi
         kill "$pid" 2>/dev/null || true
     done
     for pid in "${pids[@]}"; do
@@ -99,6 +118,23 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS
+
+if [ "$accessibility" = 1 ]; then
+    exec {busfd}<> <(:)
+    dbus-daemon --session --nofork --nopidfile --print-address="$busfd" >"$scratch/dbus.log" 2>&1 &
+    pids+=($!)
+    owners[$!]=tree
+    read -r -t 10 -u "$busfd" DBUS_SESSION_BUS_ADDRESS || { echo "the session bus did not start" >&2; exit 1; }
+    exec {busfd}<&-
+    export DBUS_SESSION_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/a11y-bus.log" 2>&1 &
+    pids+=($!)
+    owners[$!]=tree
+    wait_for 100 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.a11y.Bus.GetAddress || { echo "the accessibility bus did not start" >&2; exit 1; }
+    gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
+fi
 
 if [ "$wm" = 1 ]; then
     openbox --sm-disable >"$scratch/openbox.log" 2>&1 &

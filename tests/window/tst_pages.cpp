@@ -120,6 +120,23 @@ QString accessibleName(QWidget *widget)
     return accessibleText(widget, QAccessible::Name);
 }
 
+// The names a screen reader can reach in a window: its accessibility tree walked from the window
+// down, as the desktop's accessibility bridge walks it.
+QStringList accessibleTree(QWidget *window)
+{
+    QStringList names;
+    QList<QAccessibleInterface *> todo = {QAccessible::queryAccessibleInterface(window)};
+    while (!todo.isEmpty() && names.size() < 5000) {
+        QAccessibleInterface *node = todo.takeLast();
+        if (!node || !node->isValid())
+            continue;
+        names.append(node->text(QAccessible::Name));
+        for (int i = 0; i < node->childCount(); ++i)
+            todo.append(node->child(i));
+    }
+    return names;
+}
+
 // Whether a text reads as Chinese: its letters are Han characters, beside digits and punctuation.
 bool isChinese(const QString &text)
 {
@@ -511,8 +528,9 @@ void TestPages::downloads()
         item->findChild<QPushButton *>(QStringLiteral("cancelDownload"))->click();
     }
     QTRY_VERIFY2_WITH_TIMEOUT(statusLabel->text().startsWith(status), qPrintable(statusLabel->text()), 30000);
-    // A screen reader names the row by its file and reads the outcome.
+    // A screen reader finds the row, named by its file, and reads the outcome.
     QCOMPARE(accessibleName(item), QFileInfo(path).fileName());
+    QVERIFY(accessibleTree(downloads).contains(QFileInfo(path).fileName()));
     QVERIFY2(accessibleText(item, QAccessible::Description).startsWith(status),
              qPrintable(accessibleText(item, QAccessible::Description)));
 
@@ -803,13 +821,15 @@ void TestPages::aQuestionOutOfSightHoldsNothingUp()
 
     // With its tab in front the user reads what the page said, over the page, and puts it away.
     main->pageControl->setCurrentIndex(2);
-    auto *notice = main->wb3->findChild<PageNotice *>(QStringLiteral("messageNotice"));
+    auto *notice = main->wb3->parentWidget()->findChild<PageNotice *>(QStringLiteral("messageNotice"));
     QVERIFY(notice);
     QTRY_VERIFY(notice->isVisible());
-    QCOMPARE(notice->geometry(), main->wb3->rect());
+    QCOMPARE(notice->geometry(), main->wb3->geometry());
     const QString text = notice->findChild<QLabel *>(QStringLiteral("noticeText"))->text();
     QVERIFY2(text.contains(QStringLiteral("后台标签页的")) && text.contains(told), qPrintable(text));
     QCOMPARE(accessibleName(notice), text);
+    QVERIFY(accessibleTree(main.get()).contains(text));
+    QVERIFY(accessibleTree(main.get()).contains(QStringLiteral("确定")));
     QTRY_VERIFY(!main->cxTabSheet3->Highlighted());
     QVERIFY(main->pageControl->tabIcon(2).isNull());
     auto *ok = notice->findChild<QPushButton *>(QStringLiteral("noticeAction"));
@@ -857,7 +877,7 @@ void TestPages::aQuestionEndsWhenItsPageLeavesSight()
          [&] { return otherLoaded; }},
         {"back on its tab, the page's words are there", [&] { main->pageControl->setCurrentIndex(0); },
          [&] {
-             notice = main->wb1->findChild<PageNotice *>(QStringLiteral("messageNotice"));
+             notice = main->wb1->parentWidget()->findChild<PageNotice *>(QStringLiteral("messageNotice"));
              return notice && notice->isVisible() && !main->cxTabSheet1->Highlighted();
          }},
     },
@@ -884,7 +904,7 @@ void TestPages::aPageOutOfSightCannotFloodTheUser()
                                10000)
             && !watchdog.endedAny();
     };
-    const auto notice = [&main] { return main->wb3->findChild<PageNotice *>(QStringLiteral("messageNotice")); };
+    const auto notice = [&main] { return main->wb3->parentWidget()->findChild<PageNotice *>(QStringLiteral("messageNotice")); };
     const auto text = [&notice] { return notice()->findChild<QLabel *>(QStringLiteral("noticeText"))->text(); };
     const auto ok = [&notice] { notice()->findChild<QPushButton *>(QStringLiteral("noticeAction"))->click(); };
     const auto offersBlocking = [&notice] {
@@ -942,7 +962,7 @@ void TestPages::aMinimisedWindowKeepsNoPageWaiting()
     QVERIFY(!visibleTopLevel<PageDialog>());
     QVERIFY(main->cxTabSheet1->Highlighted());
     main->showNormal();
-    auto *notice = main->wb1->findChild<PageNotice *>(QStringLiteral("messageNotice"));
+    auto *notice = main->wb1->parentWidget()->findChild<PageNotice *>(QStringLiteral("messageNotice"));
     QVERIFY(notice);
     QTRY_VERIFY(notice->isVisible() && !main->cxTabSheet1->Highlighted());
 }
@@ -962,7 +982,7 @@ void TestPages::aPageOutOfSightCannotLeaveUnasked()
     // Out of sight it tries to go elsewhere: it stays, and the user is told on its tab.
     main->pageControl->setCurrentIndex(1);
     browser->page()->runJavaScript(QStringLiteral("location.href = '/next.html?from=leave'"));
-    const auto notice = [browser] { return browser->findChild<PageNotice *>(QStringLiteral("messageNotice")); };
+    const auto notice = [browser] { return browser->parentWidget()->findChild<PageNotice *>(QStringLiteral("messageNotice")); };
     QTRY_VERIFY_WITH_TIMEOUT(notice() && !notice()->isHidden(), 10000);
     QVERIFY2(!watchdog.endedAny(), "a question out of sight waited for an answer");
     QVERIFY(main->cxTabSheet1->Highlighted());
@@ -1099,7 +1119,7 @@ void TestPages::aSiteThatComesBackLoadsAgain()
     browser->load(elsewhere);
 
     // The notice says it tries again, counts down and offers to try now.
-    const auto notice = [browser] { return browser->findChild<QWidget *>(QStringLiteral("networkNotice")); };
+    const auto notice = [browser] { return browser->parentWidget()->findChild<QWidget *>(QStringLiteral("networkNotice")); };
     QTRY_VERIFY(notice() && notice()->isVisible());
     const QString said = accessibleName(notice());
     QVERIFY2(said.contains(QStringLiteral("later.test")) && said.contains(QStringLiteral("秒后自动重试")),
@@ -1181,7 +1201,7 @@ void TestPages::loadErrorsShowAnErrorPage()
         // A network failure says it will try again; a server's answer and the rest stay as
         // they are, beyond the first pause.
         const auto retrying = [&window] {
-            auto *notice = window.browser()->findChild<QWidget *>(QStringLiteral("networkNotice"));
+            auto *notice = window.browser()->parentWidget()->findChild<QWidget *>(QStringLiteral("networkNotice"));
             return notice && notice->isVisible();
         };
         if (retried) {
@@ -1210,8 +1230,11 @@ void TestPages::findInPage()
     QVERIFY(loadAndWait(browser, fixture(QStringLiteral("color.html"))));
     QTest::keyClick(browser->focusProxy(), Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(browser->findBar() && browser->findBar()->isVisible());
-    // A screen reader says what the field is for.
+    // A screen reader finds the field and its buttons, and says what the field is for.
     QCOMPARE(accessibleName(QApplication::focusWidget()), QStringLiteral("在网页中查找"));
+    const QStringList tree = accessibleTree(m_host.get());
+    for (const char *name : {"在网页中查找", "上一个", "下一个", "关闭"})
+        QVERIFY2(tree.contains(QString::fromUtf8(name)), name);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("apple"));
     auto *count = browser->findBar()->findChild<QLabel *>(QStringLiteral("findCount"));
     QTRY_COMPARE(count->text(), QStringLiteral("1/2"));
@@ -1295,7 +1318,7 @@ void TestPages::crashedTabRecoversAlone()
         ::kill(pid_t(pid), SIGKILL);
         QVERIFY(died.wait(10000));
     };
-    auto notice = [crashing] { return crashing->findChild<QWidget *>(QStringLiteral("crashNotice")); };
+    auto notice = [crashing] { return crashing->parentWidget()->findChild<QWidget *>(QStringLiteral("crashNotice")); };
 
     // First death: a notice, then the page loads and is painted again by itself.
     crash();

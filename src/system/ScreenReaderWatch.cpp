@@ -1,0 +1,23 @@
+#include "system/ScreenReaderWatch.h"
+
+#if defined(Q_OS_LINUX) && defined(TAVIMORA_DBUS)
+#include <QDBusConnection>
+#endif
+
+ScreenReaderWatch::ScreenReaderWatch(QObject *parent)
+    : QObject(parent)
+{
+#if defined(Q_OS_LINUX) && defined(TAVIMORA_DBUS)
+    // D-Bus names its signal handlers by their signature: the old connect syntax is D-Bus's own.
+    QDBusConnection::sessionBus().connect(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                          QStringLiteral("PropertiesChanged"), this,
+                                          SLOT(statusChanged(QString, QVariantMap, QStringList)));
+#endif
+}
+
+void ScreenReaderWatch::statusChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
+{
+    if (interface == QLatin1String("org.a11y.Status") && changed.value(QStringLiteral("ScreenReaderEnabled")).toBool())
+        emit started();
+}
