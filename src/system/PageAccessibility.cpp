@@ -1,6 +1,7 @@
 #include "system/PageAccessibility.h"
 
-#include <QtGlobal>
+#include <QVersionNumber>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 #if defined(Q_OS_LINUX) && defined(TAVIMORA_DBUS)
 #include <QDBusConnection>
@@ -12,6 +13,13 @@
 namespace {
 
 constexpr char engineSwitch[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+
+// Up to 6.5 the engine builds the tree only when its switch is set at all; from 6.6 on always,
+// unless the switch says "0". The engine may be newer than the Qt the program was built with.
+bool treeByDefault()
+{
+    return QVersionNumber::fromString(QLatin1String(qWebEngineVersion())) >= QVersionNumber(6, 6);
+}
 
 } // namespace
 
@@ -37,7 +45,9 @@ bool PageAccessibility::screenReaderRunning()
 bool PageAccessibility::pagesReadable()
 {
 #ifdef Q_OS_LINUX
-    return qEnvironmentVariableIsSet(engineSwitch);
+    if (!qEnvironmentVariableIsSet(engineSwitch))
+        return treeByDefault();
+    return !treeByDefault() || qgetenv(engineSwitch) == "1";
 #else
     return true;
 #endif
@@ -51,5 +61,7 @@ void PageAccessibility::choose()
     // Qt's own switch for desktops whose assistive tools do not say they run.
     if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") || screenReaderRunning())
         qputenv(engineSwitch, "1");
+    else if (treeByDefault())
+        qputenv(engineSwitch, "0");
 #endif
 }

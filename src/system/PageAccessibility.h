@@ -1,10 +1,11 @@
 #pragma once
 
-// Whether screen readers can read the web pages. On Linux the engine builds the pages'
-// accessibility tree only when told so before it starts, and then keeps it up to date for every
-// page whenever the desktop's accessibility bus is on, which GNOME has on for every user: so it
-// is told so when a screen reader is running. Elsewhere the engine decides by itself. A choice
-// already made in the environment (QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY) is left as it is.
+// Whether screen readers can read the web pages. On Linux the engine keeps the pages'
+// accessibility tree up to date for every page whenever the desktop's accessibility bus is on,
+// which GNOME has on for every user, if it was told so before it started (the default from Qt
+// WebEngine 6.6 on): so it is told so exactly when a screen reader is running. Elsewhere the
+// engine decides by itself. A choice already made in the environment
+// (QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY) is left as it is.
 namespace PageAccessibility {
 
 // Chooses, once the application object exists and before the first web view is made.

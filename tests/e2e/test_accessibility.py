@@ -47,12 +47,14 @@ def application(pid):
 
 
 def nodes(root):
-    """Every node below root as (role, name, node), depth first, a bounded number of them."""
+    """Every node below root as (role, name, node), depth first, a bounded number of them. Roles
+    by their current AT-SPI names ("push button" became "button")."""
     result, todo = [], [root]
     while todo and len(result) < MOST_NODES:
         node = todo.pop()
         try:
-            result.append((node.get_role_name(), node.get_name(), node))
+            role = node.get_role_name()
+            result.append(("button" if role == "push button" else role, node.get_name(), node))
             count = node.get_child_count()
         except gi.repository.GLib.Error:
             continue
@@ -90,7 +92,7 @@ class AccessibilityTest(unittest.TestCase):
         for tab in ("Tavimora", "baidu搜索", "360搜索"):
             self.assertTrue(any(r == "page tab" and n.strip() == tab for r, n in tree), tab)
         for button in ("最小化", "最大化", "关闭"):
-            self.assertIn(("push button", button), tree)
+            self.assertIn(("button", button), tree)
 
         # Ctrl+F in the page: the find field and its buttons are read too.
         x, y, w, h = outer_geometry(find_window(CAPTION))
@@ -101,9 +103,9 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(find_field, ["在网页中查找"])
         tree = [(r, n) for r, n, _ in nodes(app)]
         for button in ("清除", "上一个", "下一个"):
-            self.assertIn(("push button", button), tree)
+            self.assertIn(("button", button), tree)
         # Nothing of the program's own that a user can press goes unnamed.
-        self.assertEqual([r for r, n in tree if r == "push button" and not n], [])
+        self.assertEqual([r for r, n in tree if r == "button" and not n], [])
 
     def test_a_screen_reader_started_later_is_told_to_restart(self):
         # The accessibility bus is on, as GNOME has it, but no screen reader runs: the pages'
