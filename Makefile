@@ -1,6 +1,10 @@
 BUILD := build
+# Other Debian releases the suite runs on, each in a root of its own (scripts/lane.sh).
+LANES := debian13 debian13-backports testing
+TAVIMORA_LANES ?= /var/cache/tavimora-lanes
 
-.PHONY: all deps build run test test-debian13 package package-debian13 bench bench-accessibility soak clean
+.PHONY: all deps build run test $(addprefix test-,$(LANES)) test-lane-kill package $(addprefix package-,$(LANES)) \
+	bench bench-accessibility soak clean
 
 all: build
 
@@ -22,18 +26,25 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure --timeout 600
 
-# The same suite on Debian 13 (Qt 6.8), in a root made with debootstrap under build/debian13.
-test-debian13:
-	scripts/debian13.sh make test BUILD=/build
+# The same suite in the root of another Debian release (scripts/lane.sh): Debian 13, Debian 13
+# with the engine from trixie-backports, Debian testing.
+
+$(addprefix test-,$(LANES)): test-%:
+	scripts/lane.sh $* make test BUILD=/build
+
+# A lane killed with SIGKILL leaves nothing behind (run from a scratch clone: it ends with make clean).
+test-lane-kill:
+	tests/lanes/kill_a_lane.sh debian13
 
 # A .deb of the program, its desktop entry and icons, in build/.
 package: build
 	cd $(BUILD) && cpack
 
-# The same for Debian 13, made in its root; the .deb is copied to build/.
-package-debian13:
-	scripts/debian13.sh make package BUILD=/build
-	cp build/debian13/root/build/tavimora_*.deb build/
+# The same in a lane's root; the .deb is copied to build/LANE/.
+$(addprefix package-,$(LANES)): package-%:
+	scripts/lane.sh $* make package BUILD=/build
+	mkdir -p $(BUILD)/$*
+	cp $(TAVIMORA_LANES)/$*/root/build/tavimora_*.deb $(BUILD)/$*/
 
 # Tavimora against Chromium and a bare Qt WebEngine program; writes BENCHMARKS.md.
 bench: build

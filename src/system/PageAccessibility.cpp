@@ -1,14 +1,9 @@
 #include "system/PageAccessibility.h"
 
+#include "system/AccessibilityBus.h"
+
 #include <QVersionNumber>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
-
-#if defined(Q_OS_LINUX) && defined(TAVIMORA_DBUS)
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#endif
 
 namespace {
 
@@ -25,21 +20,9 @@ bool treeByDefault()
 
 bool PageAccessibility::screenReaderRunning()
 {
-#if defined(Q_OS_LINUX) && defined(TAVIMORA_DBUS)
-    // Asked as Qt asks: only of a desktop whose accessibility bus already runs, never starting one.
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (!session.isConnected() || !session.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")))
-        return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled");
-    const QDBusMessage reply = session.call(get, QDBus::Block, 1000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-        && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
-#else
-    return false;
-#endif
+    // Where the desktop no longer says, a screen reader is known by its listening.
+    const std::optional<bool> said = AccessibilityBus::screenReaderEnabled();
+    return said ? *said : AccessibilityBus::toolListening();
 }
 
 bool PageAccessibility::pagesReadable()

@@ -1,5 +1,7 @@
 #include "system/ScreenReaderWatch.h"
 
+#include "system/AccessibilityBus.h"
+
 #if defined(Q_OS_LINUX) && defined(TAVIMORA_DBUS)
 #include <QDBusConnection>
 #endif
@@ -9,11 +11,26 @@ ScreenReaderWatch::ScreenReaderWatch(QObject *parent)
 {
 #if defined(Q_OS_LINUX) && defined(TAVIMORA_DBUS)
     // D-Bus names its signal handlers by their signature: the old connect syntax is D-Bus's own.
-    QDBusConnection::sessionBus().connect(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                          QStringLiteral("PropertiesChanged"), this,
-                                          SLOT(statusChanged(QString, QVariantMap, QStringList)));
+    if (AccessibilityBus::screenReaderEnabled()) {
+        QDBusConnection::sessionBus().connect(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                              QStringLiteral("org.freedesktop.DBus.Properties"),
+                                              QStringLiteral("PropertiesChanged"), this,
+                                              SLOT(statusChanged(QString, QVariantMap, QStringList)));
+        return;
+    }
+    const QString bus = AccessibilityBus::address();
+    if (bus.isEmpty())
+        return;
+    QDBusConnection::connectToBus(bus, QStringLiteral("tavimora-accessibility-watch"))
+        .connect(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                 QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("EventListenerRegistered"), this,
+                 SLOT(listenerRegistered(QString, QString)));
 #endif
+}
+
+void ScreenReaderWatch::listenerRegistered(const QString &, const QString &)
+{
+    emit started();
 }
 
 void ScreenReaderWatch::statusChanged(const QString &interface, const QVariantMap &changed, const QStringList &)

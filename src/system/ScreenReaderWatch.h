@@ -4,8 +4,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
-// Tells when a screen reader starts on the desktop (org.a11y.Status ScreenReaderEnabled on the
-// accessibility bus), where the desktop says so; elsewhere it never does.
+// Tells when a screen reader starts on the desktop: where the desktop says so
+// (org.a11y.Status ScreenReaderEnabled), when it does; elsewhere when an assistive tool starts
+// listening to the accessibility bus. Without an accessibility bus it never tells.
 class ScreenReaderWatch : public QObject
 {
     Q_OBJECT
@@ -18,4 +19,5 @@ signals:
 
 private slots:
     void statusChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
+    void listenerRegistered(const QString &listener, const QString &event);
 };

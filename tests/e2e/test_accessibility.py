@@ -25,12 +25,35 @@ FRONT_TITLE = "tavimora.zorvane.com/"  # the page server titles a page with its 
 MOST_NODES = 3000
 
 
-def screen_reader(on):
-    """Says on the accessibility bus whether a screen reader runs, as one does when it starts."""
-    subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
-                    "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status",
-                    "ScreenReaderEnabled", "<%s>" % ("true" if on else "false")],
-                   check=True, stdout=subprocess.DEVNULL, timeout=10)
+def bus_property(verb, name, value=None):
+    """Gets or sets an org.a11y.Status property of the desktop's accessibility bus; None where the
+    desktop does not have it."""
+    args = ["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+            "--method", "org.freedesktop.DBus.Properties." + verb, "org.a11y.Status", name]
+    answer = subprocess.run(args + ([value] if value else []), capture_output=True, text=True, timeout=10)
+    return answer.stdout if answer.returncode == 0 else None
+
+
+class ScreenReader:
+    """Stands for a screen reader as the desktop sees one start: it says so where the desktop has
+    a word for it (ScreenReaderEnabled, gone from at-spi2-core 2.58 on) and listens to the
+    accessibility bus's events."""
+
+    def __init__(self):
+        self.listener = None
+
+    def start(self):
+        if bus_property("Get", "ScreenReaderEnabled") is not None:
+            bus_property("Set", "ScreenReaderEnabled", "<true>")
+        self.listener = Atspi.EventListener.new(lambda event: None)
+        self.listener.register("object:state-changed:focused")
+
+    def stop(self):
+        if self.listener:
+            self.listener.deregister("object:state-changed:focused")
+            self.listener = None
+        if bus_property("Get", "ScreenReaderEnabled") is not None:
+            bus_property("Set", "ScreenReaderEnabled", "<false>")
 
 
 def application(pid):
@@ -72,8 +95,9 @@ class AccessibilityTest(unittest.TestCase):
         return program, wait_for(lambda: application(program.process.pid), 20, "the program on the bus")
 
     def test_a_screen_reader_reads_the_page_and_every_control(self):
-        screen_reader(True)
-        self.addCleanup(screen_reader, False)
+        reader = ScreenReader()
+        reader.start()
+        self.addCleanup(reader.stop)
         program, app = self.start()
 
         # The page in front: its document named by the page's title, with its heading and text.
@@ -110,20 +134,21 @@ class AccessibilityTest(unittest.TestCase):
     def test_a_screen_reader_started_later_is_told_to_restart(self):
         # The accessibility bus is on, as GNOME has it, but no screen reader runs: the pages'
         # tree is not built (what it would cost: make bench-accessibility).
-        screen_reader(False)
         program, _ = self.start()
         time.sleep(2)
 
         # Then one starts: the program says, to it, that its pages are read after a restart.
-        screen_reader(True)
-        self.addCleanup(screen_reader, False)
+        reader = ScreenReader()
+        reader.start()
+        self.addCleanup(reader.stop)
         app = wait_for(lambda: application(program.process.pid), 20, "the program on the bus")
         said = wait_for(lambda: [n for r, n, _ in nodes(app) if "屏幕阅读器已启动" in (n or "")], 20,
                         "the program's word on the screen reader")
         self.assertIn("重新启动", said[0])
-        documents = [node for r, _, node in nodes(app) if r == "document web"]
-        self.assertTrue(documents)
-        self.assertTrue(all(d.get_child_count() == 0 for d in documents))
+        # Until then the pages' content is not in the tree (older engines show empty documents).
+        tree = nodes(app)
+        self.assertNotIn(("heading", FRONT_TITLE), [(r, n) for r, n, _ in tree])
+        self.assertEqual([n for r, n, node in tree if r == "document web" and node.get_child_count()], [])
         self.assertIsNone(program.process.poll())
 
 
