@@ -13,10 +13,12 @@ lanes=${TAVIMORA_LANES:-/var/cache/tavimora-lanes}
 # shells of this script that search for it.
 marker="tavimora-lane-kill-test-$$"
 pattern="tavimora-lane-kill-tes[t]-$$"
+checks=0
 failures=0
 check() {
     local what=$1
     shift
+    checks=$((checks + 1))
     if "$@" >/dev/null 2>&1; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
 }
 
@@ -36,5 +38,5 @@ check "the host's /dev/null is intact" test -c /dev/null
 check "the checkout's .git is intact" git -C "$top" rev-parse --verify HEAD
 check "the lane's root is intact" test -x "$lanes/$lane/root/usr/bin/apt-get"
 
-echo "$((7 - failures)) passed, $failures failed"
+echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
