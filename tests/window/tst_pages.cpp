@@ -697,12 +697,15 @@ void TestPages::fullScreenInAndOutRestoresTheLayout()
 
 void TestPages::permissionsAreAnsweredAtOnce()
 {
+    // (feature, answer): an answer may be several, split by "|".
     using Answers = QList<QPair<QString, QString>>;
     const auto expectAnswers = [](const Answers &answers) {
         for (const auto &[feature, answer] : answers) {
             QTRY_VERIFY2(!RequestLog::results(feature).isEmpty(), qPrintable(feature));
             const QUrlQuery result = RequestLog::results(feature).first();
-            QCOMPARE(result.queryItemValue(QStringLiteral("value")), answer);
+            const QString got = result.queryItemValue(QStringLiteral("value"));
+            QVERIFY2(answer.split(QLatin1Char('|')).contains(got),
+                     qPrintable(QStringLiteral("%1: %2, not %3").arg(feature, got, answer)));
             QVERIFY2(result.queryItemValue(QStringLiteral("ms")).toInt() < 1000, qPrintable(feature));
         }
     };
@@ -712,8 +715,10 @@ void TestPages::permissionsAreAnsweredAtOnce()
     expectAnswers({
         {QStringLiteral("geolocation"), QStringLiteral("denied")},
         {QStringLiteral("notifications"), QStringLiteral("denied")},
-        {QStringLiteral("camera"), QStringLiteral("NotAllowedError")},
-        {QStringLiteral("microphone"), QStringLiteral("NotAllowedError")},
+        // Qt answers a refused capture "invalid state", which the engine reports as
+        // NotAllowedError up to Chromium 122 and as AbortError from 134 on: refused either way.
+        {QStringLiteral("camera"), QStringLiteral("NotAllowedError|AbortError")},
+        {QStringLiteral("microphone"), QStringLiteral("NotAllowedError|AbortError")},
     });
     if (QTest::currentTestFailed())
         return;
@@ -721,7 +726,7 @@ void TestPages::permissionsAreAnsweredAtOnce()
     QVERIFY(clickInPage(browser, QPoint(120, 60)));
     expectAnswers({
         {QStringLiteral("pointerlock"), QStringLiteral("granted")},
-        {QStringLiteral("screen"), QStringLiteral("NotAllowedError")},
+        {QStringLiteral("screen"), QStringLiteral("NotAllowedError|AbortError")}, // as the camera
         {QStringLiteral("clipboard"), QStringLiteral("NotAllowedError")},
     });
     // The local fonts are not the page's either, on an engine that lets a page ask.
