@@ -21,14 +21,24 @@ ScreenReaderWatch::ScreenReaderWatch(QObject *parent)
     const QString bus = AccessibilityBus::address();
     if (bus.isEmpty())
         return;
-    QDBusConnection::connectToBus(bus, QStringLiteral("tavimora-accessibility-watch"))
-        .connect(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
-                 QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("EventListenerRegistered"), this,
-                 SLOT(listenerRegistered(QString, QString)));
+    // The registry's signal carries the listener and its event, and in newer versions the event's
+    // properties too; a handler is called only for the arguments it takes in full.
+    QDBusConnection registry = QDBusConnection::connectToBus(bus, QStringLiteral("tavimora-accessibility-watch"));
+    for (const char *handler : {SLOT(listenerRegistered(QString, QString)),
+                                SLOT(listenerRegistered(QString, QString, QStringList))}) {
+        registry.connect(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                         QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("EventListenerRegistered"),
+                         this, handler);
+    }
 #endif
 }
 
 void ScreenReaderWatch::listenerRegistered(const QString &, const QString &)
+{
+    emit started();
+}
+
+void ScreenReaderWatch::listenerRegistered(const QString &, const QString &, const QStringList &)
 {
     emit started();
 }

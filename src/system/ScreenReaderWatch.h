@@ -20,4 +20,5 @@ signals:
 private slots:
     void statusChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated);
     void listenerRegistered(const QString &listener, const QString &event);
+    void listenerRegistered(const QString &listener, const QString &event, const QStringList &properties);
 };

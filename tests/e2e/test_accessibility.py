@@ -34,24 +34,39 @@ def bus_property(verb, name, value=None):
     return answer.stdout if answer.returncode == 0 else None
 
 
+# What a screen reader does on the accessibility bus, as a process of its own: it listens to events.
+LISTENER = """
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib
+listener = Atspi.EventListener.new(lambda event: None)
+listener.register("object:state-changed:focused")
+print("listening", flush=True)
+GLib.MainLoop().run()
+"""
+
+
 class ScreenReader:
     """Stands for a screen reader as the desktop sees one start: it says so where the desktop has
-    a word for it (ScreenReaderEnabled, gone from at-spi2-core 2.58 on) and listens to the
-    accessibility bus's events."""
+    a word for it (ScreenReaderEnabled, gone from at-spi2-core 2.58 on), and a process of its own
+    listens to the accessibility bus's events until it stops."""
 
     def __init__(self):
-        self.listener = None
+        self.process = None
 
     def start(self):
         if bus_property("Get", "ScreenReaderEnabled") is not None:
             bus_property("Set", "ScreenReaderEnabled", "<true>")
-        self.listener = Atspi.EventListener.new(lambda event: None)
-        self.listener.register("object:state-changed:focused")
+        said = os.path.join(os.environ["TAVIMORA_TEST_DIR"], "reader.out")
+        with open(said, "w") as out:
+            self.process = subprocess.Popen(["/usr/bin/python3", "-c", LISTENER], stdout=out)
+        wait_for(lambda: "listening" in open(said).read(), 20, "the screen reader listening")
 
     def stop(self):
-        if self.listener:
-            self.listener.deregister("object:state-changed:focused")
-            self.listener = None
+        if self.process:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+            self.process = None
         if bus_property("Get", "ScreenReaderEnabled") is not None:
             bus_property("Set", "ScreenReaderEnabled", "<false>")
 
@@ -153,4 +168,4 @@ class AccessibilityTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    unittest.main(argv=sys.argv[:1] + sys.argv[2:])
