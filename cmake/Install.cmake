@@ -30,9 +30,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Built for one Debian release, named in the version and so in the file name:
-# tavimora_1.0.0-1~deb12_amd64.deb.
-file(STRINGS /etc/os-release DEBIAN_RELEASE REGEX "^VERSION_ID=")
-string(REGEX REPLACE "^VERSION_ID=\"?([0-9]+).*" "\\1" DEBIAN_RELEASE "${DEBIAN_RELEASE}")
+# tavimora_1.0.0-1~deb12_amd64.deb. Testing and unstable have no number yet: no suffix there.
+if(EXISTS /etc/os-release)
+    file(STRINGS /etc/os-release DEBIAN_RELEASE REGEX "^VERSION_ID=")
+    string(REGEX REPLACE "^VERSION_ID=\"?([0-9]+).*" "\\1" DEBIAN_RELEASE "${DEBIAN_RELEASE}")
+endif()
 if(DEBIAN_RELEASE)
     set(CPACK_DEBIAN_PACKAGE_RELEASE "1~deb${DEBIAN_RELEASE}")
 endif()

@@ -26,6 +26,8 @@ constexpr std::array<int, 9> networkErrors = {
 
 constexpr std::array<int, 4> firstPauses = {2, 5, 10, 30};
 constexpr int laterPause = 60;
+// How long the network must have been down before its coming back counts.
+constexpr qint64 settledMs = 1000;
 
 } // namespace
 
@@ -152,12 +154,26 @@ void NetworkRetry::watchTheNetwork()
     static const bool watching = QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend();
     if (!watching || !QNetworkInformation::instance()->supports(QNetworkInformation::Feature::Reachability))
         return;
-    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-            &NetworkRetry::networkChanged, Qt::UniqueConnection);
+    if (connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+                &NetworkRetry::networkChanged, Qt::UniqueConnection))
+        followReachability(QNetworkInformation::instance()->reachability());
 }
 
 void NetworkRetry::networkChanged(QNetworkInformation::Reachability reachability)
 {
-    if (reachability == QNetworkInformation::Reachability::Online)
+    using Reachability = QNetworkInformation::Reachability;
+    // Down for a while: a backend that has only just started may say "disconnected" for a
+    // moment before it knows (GLib's does), which is no network coming back.
+    const bool cameBack = reachability == Reachability::Online && m_reachability != Reachability::Online
+        && m_reachability != Reachability::Unknown && m_reachabilitySince.elapsed() >= settledMs;
+    followReachability(reachability);
+    if (cameBack)
         retryNow();
+}
+
+void NetworkRetry::followReachability(QNetworkInformation::Reachability reachability)
+{
+    if (reachability != m_reachability)
+        m_reachabilitySince.start();
+    m_reachability = reachability;
 }

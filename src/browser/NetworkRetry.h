@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QNetworkInformation>
 #include <QObject>
 #include <QTimer>
@@ -40,6 +41,7 @@ private:
     void stopWaiting();
     void watchTheNetwork();
     void networkChanged(QNetworkInformation::Reachability reachability);
+    void followReachability(QNetworkInformation::Reachability reachability);
 
     QWebEngineView *m_view;
     QWebEnginePage *m_page;
@@ -51,6 +53,10 @@ private:
     // it is told from the user's own.
     bool m_waiting = false;
     bool m_retrying = false;
+    // What the system last said of the network, and since when: only a network that was down
+    // for a while and is up again ends the wait.
+    QNetworkInformation::Reachability m_reachability = QNetworkInformation::Reachability::Unknown;
+    QElapsedTimer m_reachabilitySince;
     // The next attempt, and the notice's countdown to it (while the page is in view).
     QTimer m_retry;
     QTimer m_countdown;

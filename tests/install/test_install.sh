@@ -31,8 +31,12 @@ for f in ./usr/bin/tavimora ./usr/share/applications/$id.desktop ./usr/share/met
 done
 check "package depends on the web engine it links" \
     sh -c "dpkg-deb -f '$deb' Depends | grep -q libqt6webenginewidgets6"
-release=$(. /etc/os-release && echo "$VERSION_ID")
-check "package named for Debian $release" sh -c "basename '$deb' | grep -q '~deb${release}_'"
+release=$(. /etc/os-release && echo "${VERSION_ID:-}")
+if [ -n "$release" ]; then
+    check "package named for Debian $release" sh -c "basename '$deb' | grep -q '~deb${release}_'"
+else
+    check "package of a release without a number named for none" sh -c "! basename '$deb' | grep -q '~deb'"
+fi
 
 # It installs and starts on this release: here for real when this is a throwaway root (the
 # Debian 13 lane), otherwise as far as apt can tell without changing the machine, and started
