@@ -78,8 +78,13 @@ void PageMessages::follow()
 {
     // Seen once in sight: the notice stays over the page until answered, but the mark goes
     // until something new comes while the page is away.
-    if (PageQuestion::inSight(m_view))
+    if (PageQuestion::inSight(m_view)) {
+        // Coming into sight with something unseen, the notice takes the keys as a dialog would:
+        // Enter puts it away, and a screen reader reads it.
+        if (m_unseen && !m_messages.isEmpty())
+            m_notice->focusAction();
         m_unseen = false;
+    }
     setWaiting(m_unseen && !m_messages.isEmpty());
 }
 

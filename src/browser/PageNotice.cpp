@@ -27,6 +27,8 @@ PageNotice::PageNotice(QWidget *page, const QString &name)
     m_choice->setObjectName(QStringLiteral("noticeChoice"));
     m_action = new QPushButton(this);
     m_action->setObjectName(QStringLiteral("noticeAction"));
+    // Enter presses it when it has the keys, as in a dialog.
+    m_action->setAutoDefault(true);
     // As tall as the text needs, centred on the page with its buttons; a text taller than the
     // page scrolls.
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -50,6 +52,11 @@ void PageNotice::showText(const QString &text, const QString &action, const QStr
     m_choice->setChecked(false);
     m_choice->setVisible(!choice.isEmpty());
     showOver();
+}
+
+void PageNotice::focusAction()
+{
+    m_action->setFocus(Qt::OtherFocusReason);
 }
 
 bool PageNotice::choiceTicked() const

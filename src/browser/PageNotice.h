@@ -22,6 +22,9 @@ public:
 
     bool choiceTicked() const;
 
+    // Gives the keyboard to the notice's button.
+    void focusAction();
+
 signals:
     void actionClicked();
 

@@ -837,9 +837,11 @@ void TestPages::aQuestionOutOfSightHoldsNothingUp()
     QVERIFY(accessibleTree(main.get()).contains(QStringLiteral("确定")));
     QTRY_VERIFY(!main->cxTabSheet3->Highlighted());
     QVERIFY(main->pageControl->tabIcon(2).isNull());
+    // The notice has the keys, as a dialog would: Enter puts it away.
     auto *ok = notice->findChild<QPushButton *>(QStringLiteral("noticeAction"));
     QCOMPARE(ok->text(), QStringLiteral("确定"));
-    ok->click();
+    QTRY_COMPARE(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Return);
     QVERIFY(!notice->isVisible());
     QVERIFY(!visibleTopLevel<PageDialog>());
 }
@@ -1127,12 +1129,12 @@ void TestPages::aSiteThatComesBackLoadsAgain()
     const auto notice = [browser] { return browser->parentWidget()->findChild<QWidget *>(QStringLiteral("networkNotice")); };
     QTRY_VERIFY(notice() && notice()->isVisible());
     const QString said = accessibleName(notice());
+    auto *now = notice()->findChild<QPushButton *>(QStringLiteral("noticeAction"));
     QVERIFY2(said.contains(QStringLiteral("later.test")) && said.contains(QStringLiteral("秒后自动重试")),
              qPrintable(said));
-    QTRY_VERIFY(accessibleName(notice()) != said);
-    auto *now = notice()->findChild<QPushButton *>(QStringLiteral("noticeAction"));
     QVERIFY(now->isVisible());
     QCOMPARE(now->text(), QStringLiteral("立即重试"));
+    QTRY_VERIFY(accessibleName(notice()) != said);
 
     // While the site stays away, attempts keep to the pace: 2 s, then 5 s apart.
     QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 3, 15000);
