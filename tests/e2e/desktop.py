@@ -2,6 +2,7 @@
 xdotool), the page server's log and the program under test."""
 import json
 import os
+import pwd
 import re
 import subprocess
 import tempfile
@@ -98,9 +99,10 @@ def page_requests():
 
 class Program:
     """The program started as from a launcher: its own process group, standard error kept.
-    env holds variables to set (None: unset) on top of the test's environment."""
+    env holds variables to set (None: unset) on top of the test's environment; user, a user to
+    run it as (root only)."""
 
-    def __init__(self, path, env=None):
+    def __init__(self, path, env=None, user=None):
         fd, self.stderr_path = tempfile.mkstemp(prefix=os.path.basename(path) + ".", suffix=".err",
                                                 dir=os.environ["TAVIMORA_TEST_DIR"])
         self.stderr = os.fdopen(fd, "w")
@@ -110,8 +112,9 @@ class Program:
                 environment.pop(name, None)
             else:
                 environment[name] = value
+        as_user = {"user": user, "group": pwd.getpwnam(user).pw_gid, "extra_groups": []} if user else {}
         self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL, stderr=self.stderr,
-                                        env=environment, start_new_session=True)
+                                        env=environment, start_new_session=True, **as_user)
 
     def wait(self, seconds=20):
         try:
