@@ -76,7 +76,13 @@ class SandboxTest(unittest.TestCase):
             self.addCleanup(shutil.rmtree, home, True)
             env = {"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_DATA_HOME": home + "/data",
                    "XDG_CACHE_HOME": home + "/cache", "XDG_CONFIG_HOME": home + "/config"}
-        program = Program(PROGRAM, env, user=user.pw_name if user and os.geteuid() == 0 else None)
+        path = PROGRAM
+        if user and os.geteuid() == 0:
+            # A copy the user can reach wherever the build is (a root's home folder, say).
+            path = os.path.join(home, "tavimora")
+            shutil.copy(PROGRAM, path)
+            os.chmod(path, 0o755)
+        program = Program(path, env, user=user.pw_name if user and os.geteuid() == 0 else None)
         self.addCleanup(program.stop)
         wait_for(lambda: CAPTION in [t for _, t in windows()], 30, "the main window")
         wait_for(lambda: len(beacons_since(mark)) >= 5, 60, "the five pages loaded")
