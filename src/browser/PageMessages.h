@@ -25,8 +25,6 @@ public:
     // Keeps text for the user; with offerBlocking its notice offers to stop the page's dialogs.
     void add(const QString &text, bool offerBlocking);
 
-    bool waiting() const { return m_waiting; }
-
 signals:
     // A message waits unseen (true), or none does any more (false).
     void waitingChanged(bool waiting);

@@ -13,17 +13,16 @@ class PageOverlay : public QFrame
 public:
     explicit PageOverlay(QWidget *view);
 
-    QWidget *view() const { return m_view; }
-
     // Shows the overlay in its place, above the view.
     void showOver();
 
 protected:
     // Where over the view the overlay goes, given the view's geometry in the parent's coordinates.
     virtual QRect placeOver(const QRect &view) const;
-    void place();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void place();
+
     QWidget *m_view;
 };

@@ -92,31 +92,36 @@ void TWebPage::blockDialogs()
 }
 
 std::optional<TWebPage::Answer> TWebPage::ask(PageDialog::Kind kind, const QUrl &origin, const QString &text,
-                                              const QString &value)
+                                              const QString &kept, const QString &value)
 {
+    // The leave-page question is the engine's, not the page's: it neither counts nor offers blocking.
+    const bool counted = kind != PageDialog::LeavePage;
+    const bool offer = counted && offerBlocking();
     QWebEngineView *view = QWebEngineView::forPage(this);
+    std::optional<Answer> answer;
     // Made only for a page in sight: one away may call without end, and is answered at once.
-    if (!PageQuestion::inSight(view))
-        return std::nullopt;
-    PageDialog dialog(kind, origin, text, value, kind != PageDialog::LeavePage && offerBlocking(), view);
-    const std::optional<int> result = PageQuestion::ask(dialog, view);
-    if (!result)
-        return std::nullopt;
-    return Answer{*result == QDialog::Accepted, dialog.value(), dialog.blockFurther()};
+    if (PageQuestion::inSight(view)) {
+        PageDialog dialog(kind, origin, text, value, offer, view);
+        if (const std::optional<int> result = PageQuestion::ask(dialog, view)) {
+            answer = Answer{*result == QDialog::Accepted, dialog.value()};
+            if (counted)
+                countDialog(dialog.blockFurther());
+        }
+    }
+    if (!answer) {
+        if (counted)
+            countDialog(false);
+        emit saidWhileAway(kept, offer);
+    }
+    return answer;
 }
 
 void TWebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
     if (!dialogAllowed())
         return;
-    const bool offer = offerBlocking();
-    if (const auto answer = ask(PageDialog::Alert, securityOrigin, msg)) {
-        countDialog(answer->blockFurther);
-        return;
-    }
-    // The page goes on at once; the user reads the message when the page is in sight.
-    countDialog(false);
-    emit saidWhileAway(PageDialog::caption(securityOrigin) + QLatin1String("\n\n") + msg, offer);
+    // Out of sight the page goes on at once; the user reads the message when it is in sight.
+    ask(PageDialog::Alert, securityOrigin, msg, PageDialog::caption(securityOrigin) + QLatin1String("\n\n") + msg);
 }
 
 bool TWebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
@@ -125,26 +130,18 @@ bool TWebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
     const bool leaving = msg == QCoreApplication::translate(
         "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
     if (leaving) {
-        // A page whose dialogs the user stopped cannot keep the user either.
+        // A page whose dialogs the user stopped cannot keep the user either. Out of sight it
+        // stays: that keeps what the user did in the page, which the user may leave later.
         if (!dialogAllowed())
             return true;
-        if (const auto answer = ask(PageDialog::LeavePage, securityOrigin,
-                                    tr("要离开此网页吗？你所做的更改可能不会保存。")))
-            return answer->accepted;
-        // Staying keeps what the user did in the page; the user may leave it later.
-        emit saidWhileAway(tr("此网页在后台时要离开，为免丢失你所做的更改，已留在此页。"), false);
-        return false;
+        const auto answer = ask(PageDialog::LeavePage, securityOrigin, tr("要离开此网页吗？你所做的更改可能不会保存。"),
+                                tr("此网页在后台时要离开，为免丢失你所做的更改，已留在此页。"));
+        return answer && answer->accepted;
     }
     if (!dialogAllowed())
         return false;
-    const bool offer = offerBlocking();
-    if (const auto answer = ask(PageDialog::Confirm, securityOrigin, msg)) {
-        countDialog(answer->blockFurther);
-        return answer->accepted;
-    }
-    countDialog(false);
-    emit saidWhileAway(unansweredQuestion(securityOrigin, msg), offer);
-    return false;
+    const auto answer = ask(PageDialog::Confirm, securityOrigin, msg, unansweredQuestion(securityOrigin, msg));
+    return answer && answer->accepted;
 }
 
 bool TWebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
@@ -152,16 +149,12 @@ bool TWebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
 {
     if (!dialogAllowed())
         return false;
-    const bool offer = offerBlocking();
-    if (const auto answer = ask(PageDialog::Prompt, securityOrigin, msg, defaultValue)) {
-        countDialog(answer->blockFurther);
-        if (answer->accepted)
-            *result = answer->value;
-        return answer->accepted;
-    }
-    countDialog(false);
-    emit saidWhileAway(unansweredQuestion(securityOrigin, msg), offer);
-    return false;
+    const auto answer = ask(PageDialog::Prompt, securityOrigin, msg, unansweredQuestion(securityOrigin, msg),
+                            defaultValue);
+    if (!answer || !answer->accepted)
+        return false;
+    *result = answer->value;
+    return true;
 }
 
 bool TWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)

@@ -51,11 +51,11 @@ private:
     struct Answer {
         bool accepted;
         QString value;
-        bool blockFurther;
     };
     // Asks the user with a dialog of this page's tab while the page is in sight (see
-    // PageQuestion); std::nullopt when it is not, or leaves sight before an answer.
-    std::optional<Answer> ask(PageDialog::Kind kind, const QUrl &origin, const QString &text,
+    // PageQuestion) and counts the dialog. std::nullopt when the page is not in sight, or
+    // leaves it before an answer: then kept is what the user reads of it later.
+    std::optional<Answer> ask(PageDialog::Kind kind, const QUrl &origin, const QString &text, const QString &kept,
                               const QString &value = QString());
     void followLifecycle(QWebEnginePage::LifecycleState recommended);
 

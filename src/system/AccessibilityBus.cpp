@@ -25,13 +25,14 @@ bool answered(const QDBusMessage &reply)
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
 }
 
-} // namespace
-
-bool AccessibilityBus::running()
+// Whether the desktop's accessibility bus runs: asked first, so that a call never starts it.
+bool running()
 {
     QDBusConnection session = QDBusConnection::sessionBus();
     return session.isConnected() && session.interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus"));
 }
+
+} // namespace
 
 std::optional<bool> AccessibilityBus::screenReaderEnabled()
 {
@@ -81,11 +82,6 @@ bool AccessibilityBus::toolListening()
 }
 
 #else
-
-bool AccessibilityBus::running()
-{
-    return false;
-}
 
 std::optional<bool> AccessibilityBus::screenReaderEnabled()
 {

@@ -10,9 +10,6 @@
 // the events it listens to on the accessibility bus.
 namespace AccessibilityBus {
 
-// Whether the desktop's accessibility bus runs.
-bool running();
-
 // Whether a screen reader runs, where the desktop says so; std::nullopt where it does not.
 std::optional<bool> screenReaderEnabled();
 

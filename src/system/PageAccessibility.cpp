@@ -5,6 +5,7 @@
 #include <QVersionNumber>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
+#ifdef Q_OS_LINUX
 namespace {
 
 constexpr char engineSwitch[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
@@ -16,14 +17,16 @@ bool treeByDefault()
     return QVersionNumber::fromString(QLatin1String(qWebEngineVersion())) >= QVersionNumber(6, 6);
 }
 
-} // namespace
-
-bool PageAccessibility::screenReaderRunning()
+// Whether the desktop says a screen reader runs; where it no longer says, a screen reader is
+// known by its listening.
+bool screenReaderRunning()
 {
-    // Where the desktop no longer says, a screen reader is known by its listening.
     const std::optional<bool> said = AccessibilityBus::screenReaderEnabled();
     return said ? *said : AccessibilityBus::toolListening();
 }
+
+} // namespace
+#endif
 
 bool PageAccessibility::pagesReadable()
 {

@@ -15,7 +15,4 @@ void choose();
 // whole run.
 bool pagesReadable();
 
-// Whether the desktop says a screen reader is running.
-bool screenReaderRunning();
-
 } // namespace PageAccessibility
