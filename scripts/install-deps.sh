@@ -17,6 +17,8 @@ packages=(
     weston
     # the desktop's accessibility bus, and a screen reader's view of it for the tests
     dbus-daemon at-spi2-core libglib2.0-bin python3-gi gir1.2-atspi-2.0
+    # root's test run runs the window and end-to-end tests again as an ordinary user
+    bubblewrap passwd util-linux
 )
 
 # The benchmarks also need a stock browser and X access from Debian's own Python.

@@ -3,14 +3,19 @@
 #include "system/ProgramOutput.h"
 #include "webservices/DownloadsWindow.h"
 
+#include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -64,12 +69,16 @@ QString WebProfile::lockFolder(const QString &folder)
         return QStringLiteral("The browser profile folder %1 cannot be made (%2)")
             .arg(folder, QString::fromLocal8Bit(error.message().c_str()));
     }
-    // Asked first, so that a lock that cannot be taken can only mean another copy has it.
-    QTemporaryFile probe(folder + QStringLiteral("/XXXXXX.probe"));
-    if (!probe.open())
+    // Asked first, so that a lock that cannot be taken can only mean another copy has it. The
+    // reason is the system's, in the same words as above.
+    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/XXXXXX.probe"));
+    const int descriptor = ::mkstemps(probe.data(), 6);
+    if (descriptor < 0) {
         return QStringLiteral("The browser profile folder %1 cannot be written (%2)")
-            .arg(folder, probe.errorString());
-    probe.close();
+            .arg(folder, QString::fromLocal8Bit(std::generic_category().message(errno).c_str()));
+    }
+    ::close(descriptor);
+    ::unlink(probe.constData());
 
     m_lock = std::make_unique<QLockFile>(folder + QStringLiteral("/tavimora.lock"));
     // A lock left by a crashed copy is stale and taken over; a live copy's is respected

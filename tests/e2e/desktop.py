@@ -5,8 +5,10 @@ import os
 import pwd
 import re
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 
 # The main window's caption: how the tests find Tavimora on the desktop.
 CAPTION = "Tavimora--官网：http://www.zorvane.com"
@@ -216,3 +218,26 @@ def tray_icons(wm_class):
             wid, w, h, x, y = m.groups()
             icons.append((int(wid, 16), int(x), int(y), int(w), int(h)))
     return icons
+
+
+def applies(condition):
+    """Marks a test that applies to some of the desktops its file runs on only: on the others it
+    is left out, not reported as skipped."""
+    def mark(test):
+        test.applies = condition
+        return test
+    return mark
+
+
+def main():
+    """Runs the calling file's tests that apply here. Exits 1 when one failed, 77 (skipped, to ctest) when none failed but one skipped itself for
+    want of something (root, say), 0 when all passed."""
+    import __main__
+    found = unittest.defaultTestLoader.loadTestsFromModule(__main__)
+
+    def flat(suite):
+        for item in suite:
+            yield from flat(item) if isinstance(item, unittest.TestSuite) else [item]
+    tests = [t for t in flat(found) if getattr(getattr(t, t._testMethodName), "applies", True)]
+    result = unittest.TextTestRunner(verbosity=2).run(unittest.TestSuite(tests))
+    sys.exit(1 if not result.wasSuccessful() else 77 if result.skipped else 0)

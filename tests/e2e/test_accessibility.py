@@ -17,8 +17,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-from desktop import CAPTION, Program, beacons_since, click, find_window, outer_geometry, request_log, \
-    wait_for, xdotool  # noqa: E402
+from desktop import (CAPTION, Program, beacons_since, click, find_window, main,  # noqa: E402
+                     outer_geometry, request_log, wait_for, xdotool)
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 FRONT_TITLE = "tavimora.zorvane.com/"  # the page server titles a page with its host and path
@@ -168,4 +168,4 @@ class AccessibilityTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1] + sys.argv[2:])
+    main()

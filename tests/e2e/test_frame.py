@@ -10,8 +10,9 @@ import sys
 import time
 import unittest
 
-from desktop import (CAPTION, Program, click, drag, find_window, outer_geometry, run, wait_for,
-                     window_state, work_area, xdotool)
+from desktop import (CAPTION, Program, applies, click, drag, find_window, main, outer_geometry, run,
+                     wait_for, window_state, work_area, xdotool)
+
 
 BORDER, CAPTION_HEIGHT = 4, 26
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
@@ -86,7 +87,7 @@ class FrameTest(unittest.TestCase):
         click(self.button(0))
         self.assertEqual(self.program.wait(), 0)
 
-    @unittest.skipUnless(WITH_WM, "maximising and minimising need a window manager")
+    @applies(WITH_WM)  # maximising and minimising need a window manager
     def test_double_click_on_the_caption_maximises_and_restores(self):
         click(self.caption_point(), repeat=2)
         wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in window_state(self.wid)[1], 5, "maximised")
@@ -96,7 +97,7 @@ class FrameTest(unittest.TestCase):
         wait_for(lambda: not window_state(self.wid)[1] & {"_NET_WM_STATE_MAXIMIZED_HORZ"}, 5, "restored")
         wait_for(lambda: settled(self.wid) == self.geometry, 5, "the first geometry again")
 
-    @unittest.skipUnless(WITH_WM, "maximising and minimising need a window manager")
+    @applies(WITH_WM)  # maximising and minimising need a window manager
     def test_caption_buttons(self):
         click(self.button(1))
         wait_for(lambda: settled(self.wid) == work_area(), 5, "maximised to the work area")
@@ -110,4 +111,4 @@ class FrameTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    main()

@@ -12,7 +12,7 @@ import sys
 import time
 import unittest
 
-from desktop import BEACONS, CAPTION, Program, wait_for, windows
+from desktop import BEACONS, CAPTION, Program, main, wait_for, windows
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness")
@@ -64,4 +64,4 @@ class OfflineTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    main()

@@ -12,8 +12,9 @@ import tempfile
 import time
 import unittest
 
-from desktop import (CAPTION, Program, beacons_since, forgotten_since, request_log, wait_for,
+from desktop import (CAPTION, Program, beacons_since, forgotten_since, main, request_log, wait_for,
                      windows)
+
 
 SECOND_COPY = ("Another copy of the program is using the browser profile: this copy keeps no "
                "cookies or storage after it ends.")
@@ -139,4 +140,4 @@ class ProfileTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    main()

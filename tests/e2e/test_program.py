@@ -10,8 +10,9 @@ import sys
 import time
 import unittest
 
-from desktop import (CAPTION, Program, beacons_since, outer_geometry, page_requests, request_log,
-                     wait_for, windows)
+from desktop import (CAPTION, Program, beacons_since, main, outer_geometry, page_requests,
+                     request_log, wait_for, windows)
+
 
 DESKTOP = (0, 0, 3840, 1080)
 START_PAGES = sorted([
@@ -125,4 +126,4 @@ class ProgramTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    main()

@@ -16,7 +16,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import CAPTION, Program, beacons_since, request_log, wait_for, windows
+from desktop import CAPTION, Program, beacons_since, main, request_log, wait_for, windows
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 ROOT_LINE = "Running as root: the web page sandbox is turned off."
@@ -114,4 +114,4 @@ class SandboxTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    main()

@@ -11,8 +11,9 @@ import sys
 import time
 import unittest
 
-from desktop import (CAPTION, Program, active_window, find_window, move_pointer, run, top_window,
-                     tray_icons, wait_for, window_state, xdotool)
+from desktop import (CAPTION, Program, active_window, applies, find_window, main, move_pointer, run,
+                     top_window, tray_icons, wait_for, window_state, xdotool)
+
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 NO_TRAY = "--no-tray" in sys.argv
@@ -43,7 +44,7 @@ class TrayTest(unittest.TestCase):
         wid = window_id_of(wait_for(lambda: find_window(CAPTION), 30, "the main window"))
         return program, wid
 
-    @unittest.skipIf(NO_TRAY, "needs the panel from the start")
+    @applies(not NO_TRAY)  # needs the panel from the start
     def test_a_press_of_any_button_brings_the_window_forward(self):
         program, wid = self.start()
         self.assertTrue(wait_for(lambda: tray_icons("tavimora"), 10, "the tray icon"))
@@ -62,7 +63,7 @@ class TrayTest(unittest.TestCase):
         time.sleep(0.5)
         self.assertEqual(active_window(), wid)
 
-    @unittest.skipIf(NO_TRAY, "needs the panel from the start")
+    @applies(not NO_TRAY)  # needs the panel from the start
     def test_minimised_stays_on_the_task_bar_and_a_press_restores(self):
         program, wid = self.start()
         xdotool("windowminimize", "--sync", hex(wid))
@@ -77,7 +78,7 @@ class TrayTest(unittest.TestCase):
         wait_for(lambda: window_state(hex(wid))[0] == "Normal", 5, "restored by the press")
         wait_for(lambda: active_window() == wid, 5, "Tavimora active")
 
-    @unittest.skipIf(NO_TRAY, "needs the panel from the start")
+    @applies(not NO_TRAY)  # needs the panel from the start
     def test_closing_removes_the_icon_at_once(self):
         program, wid = self.start()
         wait_for(lambda: tray_icons("tavimora"), 10, "the tray icon")
@@ -87,7 +88,7 @@ class TrayTest(unittest.TestCase):
         self.assertLess(time.monotonic() - closed, 1.0)
         self.assertEqual(program.wait(), 0)
 
-    @unittest.skipUnless(NO_TRAY, "needs a desktop without a panel")
+    @applies(NO_TRAY)  # needs a desktop without a panel
     def test_icon_appears_when_a_panel_starts_and_returns_when_it_restarts(self):
         program, wid = self.start()
         time.sleep(1)
@@ -109,4 +110,4 @@ def window_id_of(text):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    main()

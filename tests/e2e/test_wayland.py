@@ -10,7 +10,7 @@ import sys
 import tempfile
 import unittest
 
-from desktop import Program, painted_since, request_log, start_pages_since, wait_for
+from desktop import Program, main, painted_since, request_log, start_pages_since, wait_for
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 SOCKET = "tavimora-test"
@@ -65,4 +65,4 @@ class WaylandTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    main()
