@@ -3,7 +3,7 @@ BUILD := build
 LANES := debian13 debian13-backports testing
 TAVIMORA_LANES ?= /var/cache/tavimora-lanes
 
-.PHONY: all deps build run test $(addprefix test-,$(LANES)) test-lane-kill package $(addprefix package-,$(LANES)) \
+.PHONY: all deps build run test $(addprefix test-,$(LANES)) test-lane-kill test-package-on-backports package $(addprefix package-,$(LANES)) \
 	bench bench-accessibility soak clean
 
 all: build
@@ -43,8 +43,13 @@ package: build
 # The same in a lane's root; the .deb is copied to build/LANE/.
 $(addprefix package-,$(LANES)): package-%:
 	scripts/lane.sh $* make package BUILD=/build
-	mkdir -p $(BUILD)/$*
+	rm -rf $(BUILD)/$* && mkdir -p $(BUILD)/$*
 	cp $(TAVIMORA_LANES)/$*/root/build/tavimora_*.deb $(BUILD)/$*/
+
+# The Debian 13 package installed on Debian 13 with the engine from trixie-backports, and started.
+test-package-on-backports: package-debian13
+	scripts/lane.sh debian13-backports tests/install/package_runs.sh \
+		/src/$(BUILD)/debian13/$$(cd $(BUILD)/debian13 && ls tavimora_*.deb) --engine-from-backports
 
 # Tavimora against Chromium and a bare Qt WebEngine program; writes BENCHMARKS.md.
 bench: build

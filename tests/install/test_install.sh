@@ -38,27 +38,8 @@ else
     check "package of a release without a number named for none" sh -c "! basename '$deb' | grep -q '~deb'"
 fi
 
-# It installs and starts on this release: here for real when this is a throwaway root (the
-# Debian 13 lane), otherwise as far as apt can tell without changing the machine, and started
-# from the unpacked package.
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "${TAVIMORA_THROWAWAY_ROOT:-}" = 1 ]; then
-    check "package installs" apt-get install -y -q "$deb"
-    program=/usr/bin/tavimora
-else
-    check "package installs (as apt would)" apt-get install -s -q "$deb"
-    dpkg-deb -x "$deb" "$scratch/unpacked"
-    program="$scratch/unpacked/usr/bin/tavimora"
-fi
-check "installed program names its versions" sh -c "'$program' --version | grep -q '^Tavimora .*' && '$program' --version | grep -q 'Chromium [0-9]'"
-check "installed program starts, shows its window and closes" "$here/../harness/virtual-desktop.sh" -- sh -c '
-    "$1" & p=$!
-    for _ in $(seq 300); do wmctrl -l | grep -q "Tavimora--" && break; sleep 0.1; done
-    wmctrl -l | grep -q "Tavimora--" || { kill $p; exit 1; }
-    kill -TERM $p; wait $p' start "$program"
-if [ "${TAVIMORA_THROWAWAY_ROOT:-}" = 1 ]; then
-    check "package removes" apt-get remove -y -q tavimora
-fi
+# It installs and starts on this release.
+check "package installs and runs" "$(dirname "$0")/package_runs.sh" "$deb"
 
 total=$(grep -c '' "$scratch/contents" || true)
 echo "package: $(basename "$deb"), $total entries"
