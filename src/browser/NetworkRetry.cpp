@@ -134,8 +134,6 @@ void NetworkRetry::retryNow()
     m_countdown.stop();
     m_notice->showText(tr("正在连接 %1……").arg(m_failed.host()));
     m_retrying = true;
-    // A page out of view may have been frozen with its error page; a load thaws it.
-    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
     m_page->load(m_failed);
 }
 

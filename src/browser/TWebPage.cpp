@@ -11,9 +11,6 @@
 
 namespace {
 
-// How long a page stays out of view before it is frozen.
-constexpr int freezeDelayMs = 5000;
-
 // What the user reads of a question a page asked while out of sight.
 QString unansweredQuestion(const QUrl &origin, const QString &question)
 {
@@ -38,27 +35,6 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
         m_dialogs = 0;
         m_dialogsBlocked = false;
     });
-
-    m_freeze.setSingleShot(true);
-    m_freeze.setInterval(freezeDelayMs);
-    connect(&m_freeze, &QTimer::timeout, this, [this] {
-        if (recommendedState() != LifecycleState::Active)
-            setLifecycleState(LifecycleState::Frozen);
-    });
-    connect(this, &QWebEnginePage::recommendedStateChanged, this, &TWebPage::followLifecycle);
-}
-
-void TWebPage::followLifecycle(LifecycleState recommended)
-{
-    // The engine recommends Frozen for a loaded page out of view that plays no sound, and Active
-    // again the moment it is shown. A discarded page would have to load again, losing its state,
-    // so freezing is as far as it goes.
-    if (recommended == LifecycleState::Active) {
-        m_freeze.stop();
-        setLifecycleState(LifecycleState::Active);
-    } else if (lifecycleState() == LifecycleState::Active && !m_freeze.isActive()) {
-        m_freeze.start();
-    }
 }
 
 // Games lock the pointer; nothing else a page may ask for is given (location, camera,

@@ -2,7 +2,6 @@
 
 #include "browser/PageDialog.h"
 
-#include <QTimer>
 #include <QWebEnginePage>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 #include <QWebEnginePermission>
@@ -15,7 +14,8 @@
 // and script dialogs are the program's own, questions of the page's tab, with a way out of a
 // page that opens them without end. A page out of sight never waits for the user: what it says
 // is kept for later (saidWhileAway) and what it asks is answered "no". A page out of view is
-// frozen after a while, so that it costs no CPU.
+// never frozen: its scripts still answer its connections (an online game's server drops a
+// player that stops answering), and the engine slows its timers as it does for any hidden page.
 class TWebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -57,9 +57,7 @@ private:
     // leaves it before an answer: then kept is what the user reads of it later.
     std::optional<Answer> ask(PageDialog::Kind kind, const QUrl &origin, const QString &text, const QString &kept,
                               const QString &value = QString());
-    void followLifecycle(QWebEnginePage::LifecycleState recommended);
 
     int m_dialogs = 0;
     bool m_dialogsBlocked = false;
-    QTimer m_freeze;
 };

@@ -81,3 +81,15 @@ int RequestLog::loadedBeacons()
         count += e.value(QLatin1String("path")).toString() == QLatin1String("/__loaded");
     return count;
 }
+
+QList<SocketEvent> RequestLog::socketEvents()
+{
+    QList<SocketEvent> result;
+    for (const QJsonObject &e : entries()) {
+        if (e.value(QLatin1String("path")).toString() != QLatin1String("/ws/ping") || e.contains(QLatin1String("method")))
+            continue;
+        result.append({e.value(QLatin1String("time")).toDouble(), e.value(QLatin1String("sent")).toString(),
+                       e.value(QLatin1String("received")).toString(), e.value(QLatin1String("closed")).toBool()});
+    }
+    return result;
+}

@@ -16,6 +16,14 @@ struct PageRequest {
     bool operator==(const PageRequest &other) const;
 };
 
+// A line of the server's WebSocket (/ws/ping): what it sent or received, or that it closed.
+struct SocketEvent {
+    double time = 0; // seconds since the epoch
+    QString sent;
+    QString received;
+    bool closed = false;
+};
+
 namespace RequestLog {
 
 // Page requests so far, leaving out the pages' beacons and favicon look-ups.
@@ -26,5 +34,7 @@ int loadedBeacons();
 QList<PageRequest> requestsFor(const QString &path);
 // The values a fixture reported under a name (/__result?name=NAME&value=...), as query strings.
 QList<QUrlQuery> results(const QString &name);
+// What the server's WebSockets said and heard, in order.
+QList<SocketEvent> socketEvents();
 
 } // namespace RequestLog

@@ -2,6 +2,7 @@
 #include "MessageBoxWatcher.h"
 #include "PageActions.h"
 #include "RequestLog.h"
+#include "ShownMainWindow.h"
 #include "TestMain.h"
 #include "Unit12.h"
 #include "browser/FindBar.h"
@@ -87,26 +88,6 @@ QList<TBrowserWindow *> openedWindows(const TBrowserWindow *except)
             result.append(window);
     }
     return result;
-}
-
-// A main window of the program's, shown, once its five start pages have loaded.
-std::unique_ptr<TForm12> shownMainWindow()
-{
-    const int loadedBefore = RequestLog::loadedBeacons();
-    auto form = std::make_unique<TForm12>();
-    form->Show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        return nullptr;
-    // Waits as QTRY_VERIFY does: QTest::qWaitFor() would leave the engine's work posted while it
-    // works for the next round, ten milliseconds later.
-    QElapsedTimer clock;
-    clock.start();
-    while (RequestLog::loadedBeacons() < loadedBefore + 5) {
-        if (clock.elapsed() > 30000)
-            return nullptr;
-        QTest::qWait(20);
-    }
-    return form;
 }
 
 QString accessibleText(QWidget *widget, QAccessible::Text kind)
@@ -379,7 +360,6 @@ private slots:
     void browserKeys();
     void contextMenuHasNoDeveloperTools();
     void crashedTabRecoversAlone();
-    void tabsOutOfViewAreFrozenAndThawed();
     void aSecondCopyNeverSharesTheProfile();
 
 private:
@@ -1362,23 +1342,6 @@ void TestPages::crashedTabRecoversAlone()
     QVERIFY(!reload->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
-}
-
-void TestPages::tabsOutOfViewAreFrozenAndThawed()
-{
-    const auto main = shownMainWindow();
-    QVERIFY(main);
-    QWebEnginePage *page = main->wb5->page();
-    page->runJavaScript(QStringLiteral("window.kept = 'still here';"));
-    QTRY_COMPARE_WITH_TIMEOUT(page->lifecycleState(), QWebEnginePage::LifecycleState::Frozen, 12000);
-
-    const int requests = RequestLog::pages().size();
-    main->pageControl->setCurrentIndex(4);
-    QTRY_COMPARE(page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
-    QString kept;
-    page->runJavaScript(QStringLiteral("window.kept"), [&kept](const QVariant &v) { kept = v.toString(); });
-    QTRY_COMPARE(kept, QStringLiteral("still here"));
-    QCOMPARE(RequestLog::pages().size(), requests);
 }
 
 void TestPages::aSecondCopyNeverSharesTheProfile()
