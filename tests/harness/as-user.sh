@@ -40,7 +40,7 @@ above() { [ "$1" = / ] || [ "$1" = "$2" ] || [[ $2 == "$1"/* ]]; }
 # but for the path), /proc, /dev, /sys and /tmp as the container needs them.
 args=(--proc /proc --dev-bind /dev /dev --ro-bind /sys /sys --perms 1777 --tmpfs /tmp)
 for top in /*; do
-    case "$top" in /proc | /dev | /sys | /tmp) continue ;; esac
+    case "$top" in /proc | /dev | /sys | /tmp) continue ;; esac  # made below
     needed=0
     for path in "${reach[@]}"; do above "$top" "$path" && needed=1; done
     if [ "$needed" = 1 ]; then
@@ -52,11 +52,12 @@ for top in /*; do
     fi
 done
 for path in "${reach[@]}"; do
-    case "$path" in /tmp/*) echo "as-user.sh: cannot reach $path below the container's own /tmp" >&2; exit 2 ;; esac
     inside=0
     for other in "${reach[@]}"; do [ "$other" != "$path" ] && above "$other" "$path" && inside=1; done
     [ "$inside" = 1 ] && continue
-    [ "$(dirname "$path")" = / ] || args+=(--perms 0755 --dir "$(dirname "$path")")
+    # A path below /tmp is bound onto the container's own /tmp: bubblewrap reads each source on
+    # the machine as it is.
+    case "$(dirname "$path")" in / | /tmp) ;; *) args+=(--perms 0755 --dir "$(dirname "$path")") ;; esac
     args+=(--bind "$path" "$path")
 done
 args+=(--size 65536 --perms 1777 --tmpfs /tmp/small-disk)
