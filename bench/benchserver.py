@@ -6,7 +6,12 @@ stylesheet and a render-blocking script from a second host of its site (both kep
 for an hour, as the images are, while the pages themselves are not kept), a dozen images, some
 JavaScript work on load, an onload beacon and a beacon once the first frame after the load is
 painted (which only a page on screen sends). With --animate, the second tab's page keeps a
-canvas animation running (to measure what a page in a tab out of view costs).
+canvas animation running (to measure what a page in a tab out of view costs). With --online-game
+it is an online game's instead: it holds a WebSocket to this server (tests/harness/pingsocket.py),
+sends a heartbeat every second and answers each of the server's pings, sent every 5 s; each
+message either way is logged (path /ws/ping, "sent" or "received"). With --game the first tab's
+page is a canvas game (600 moving circles, requestAnimationFrame) that reports its frames per
+second and frame gaps (/__game, from 3 s after its load for 10 s; /__game_start when it begins).
 
 Each request is logged as a JSON line with its arrival time (time.time()).
 """
@@ -15,11 +20,15 @@ import json
 import os
 import random
 import struct
+import sys
 import threading
 import time
 import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import urlsplit
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "harness"))
+import pingsocket  # noqa: E402
 
 START_PAGES = {
     ("tavimora.zorvane.com", "/"): ("static.zorvane.com", "Tavimora 游戏盒"),
@@ -39,6 +48,49 @@ ANIMATION = """<canvas id="spin" width="300" height="150"></canvas>
   })();
   setInterval(function () { document.title = document.title; }, 50);
 })();</script>"""
+GAME = """<canvas id="game" width="860" height="400" style="display:block"></canvas>
+<script>(function () {
+  // A canvas game: 600 circles moving every frame. From 3 s after the load it notes each frame's
+  // time for 10 s, then reports frames per second and the gaps between frames.
+  var canvas = document.getElementById('game'), c = canvas.getContext('2d'), balls = [];
+  for (var i = 0; i < 600; i++)
+    balls.push({x: Math.random() * 860, y: Math.random() * 400, dx: Math.random() * 4 - 2,
+                dy: Math.random() * 4 - 2, r: 4 + Math.random() * 8, hue: (i * 37) % 360});
+  var times = [], from = null, reported = false;
+  function beacon(path) { navigator.sendBeacon ? navigator.sendBeacon(path) : (new Image().src = path); }
+  function frame(now) {
+    c.fillStyle = '#0b1d3a'; c.fillRect(0, 0, 860, 400);
+    for (var i = 0; i < balls.length; i++) {
+      var b = balls[i];
+      b.x += b.dx; b.y += b.dy;
+      if (b.x < b.r || b.x > 860 - b.r) b.dx = -b.dx;
+      if (b.y < b.r || b.y > 400 - b.r) b.dy = -b.dy;
+      c.fillStyle = 'hsl(' + b.hue + ',80%,60%)';
+      c.beginPath(); c.arc(b.x, b.y, b.r, 0, 6.2832); c.fill();
+    }
+    if (from !== null && !reported) {
+      times.push(now);
+      if (now - from >= 10000) {
+        reported = true;
+        var gaps = [];
+        for (var j = 1; j < times.length; j++) gaps.push(times[j] - times[j - 1]);
+        gaps.sort(function (a, b) { return a - b; });
+        beacon('/__game?frames=' + times.length + '&seconds=' + ((now - from) / 1000).toFixed(3)
+               + '&p95=' + gaps[Math.floor(gaps.length * 0.95)].toFixed(1) + '&max=' + gaps[gaps.length - 1].toFixed(1));
+      }
+    }
+    requestAnimationFrame(frame);
+  }
+  addEventListener('load', function () {
+    setTimeout(function () { from = performance.now(); times = [from]; beacon('/__game_start'); }, 3000);
+  });
+  requestAnimationFrame(frame);
+})();</script>"""
+ONLINE_GAME = """<script>(function () {
+  var socket = new WebSocket('ws://' + location.host + '/ws/ping'), beats = 0;
+  socket.onopen = function () { setInterval(function () { socket.send('beat ' + (++beats)); }, 1000); };
+  socket.onmessage = function (event) { socket.send(event.data.replace('ping', 'pong')); };
+})();</script>"""
 
 
 def png(width, height, rgb):
@@ -56,7 +108,7 @@ def png(width, height, rgb):
             + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
 
 
-def page(host, path, static, title, animate):
+def page(host, path, static, title, extra):
     rnd = random.Random(host + path)
     items = []
     for i in range(90):
@@ -88,7 +140,7 @@ addEventListener('load', function () {
 });
 </script></body></html>""" % {
         "title": title, "static": static, "items": "\n".join(items),
-        "animation": ANIMATION if animate else "",
+        "animation": extra,
     }).encode("utf-8")
 
 
@@ -106,19 +158,25 @@ class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     log_file = None
     log_lock = threading.Lock()
-    animate = False
+    second_tab = ""  # what the second tab's page has besides its list
+    first_tab = ""  # and the first tab's
+
+    def note(self, **fields):
+        with self.log_lock:
+            self.log_file.write(json.dumps(dict(time=time.time(), **fields)) + "\n")
+            self.log_file.flush()
 
     def do_GET(self):
-        arrived = time.time()
         parts = urlsplit(self.path)
         host = self.headers.get("Host", "").split(":")[0]
-        with self.log_lock:
-            self.log_file.write(json.dumps({"time": arrived, "host": host, "path": parts.path}) + "\n")
-            self.log_file.flush()
+        self.note(host=host, path=parts.path, query=parts.query)
         if (host, parts.path) in START_PAGES:
             static, title = START_PAGES[(host, parts.path)]
-            animate = self.animate and parts.path.startswith("/ogame_list")
-            self.reply(200, "text/html; charset=utf-8", page(host, parts.path, static, title, animate))
+            extra = self.second_tab if parts.path.startswith("/ogame_list") else \
+                self.first_tab if host == "tavimora.zorvane.com" else ""
+            self.reply(200, "text/html; charset=utf-8", page(host, parts.path, static, title, extra))
+        elif parts.path == "/ws/ping" and self.headers.get("Upgrade", "").lower() == "websocket":
+            pingsocket.serve(self, 5, lambda **fields: self.note(host=host, path=parts.path, **fields))
         elif parts.path == "/css/site.css":
             self.reply(200, "text/css", CSS, cache=True)
         elif parts.path == "/js/site.js":
@@ -127,7 +185,7 @@ class Handler(BaseHTTPRequestHandler):
         elif parts.path.startswith("/img/"):
             index = int(parts.path[5:].split(".")[0]) % len(IMAGES)
             self.reply(200, "image/png", IMAGES[index], cache=True)
-        elif parts.path in ("/__loaded", "/__painted"):
+        elif parts.path in ("/__loaded", "/__painted", "/__game_start", "/__game"):
             self.reply(204, "text/plain", b"")
         else:
             self.reply(404, "text/plain", b"")
@@ -155,9 +213,12 @@ def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--animate", action="store_true")
+    parser.add_argument("--online-game", action="store_true")
+    parser.add_argument("--game", action="store_true")
     args = parser.parse_args()
     Handler.log_file = open(args.log, "a", encoding="utf-8")
-    Handler.animate = args.animate
+    Handler.second_tab = ANIMATION if args.animate else ONLINE_GAME if args.online_game else ""
+    Handler.first_tab = GAME if args.game else ""
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     with open(args.port_file + ".tmp", "w") as f:

@@ -1,9 +1,12 @@
 // The engine's floor: five web views in a tab widget, loading the five start pages, and nothing
-// else. The benchmarks hold Tavimora against it.
+// else. The benchmarks hold Tavimora against it. It draws its pages as Tavimora does (software
+// where OpenGL would draw on the CPU), so that the two differ only in what the program adds.
 //
 //   tavimora-floor                 five views on the engine's in-memory profile
 //   tavimora-floor --persistent    the same on a profile kept on disk (for a second start)
 //   tavimora-floor --only-first    only the view of the tab in front: the page alone
+#include "system/Rendering.h"
+
 #include <QApplication>
 #include <QTabWidget>
 #include <QUrl>
@@ -13,6 +16,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Rendering::choose();
     const QStringList arguments = app.arguments();
     QWebEngineProfile *profile = arguments.contains(QStringLiteral("--persistent"))
         ? new QWebEngineProfile(QStringLiteral("floor"), &app)

@@ -22,8 +22,6 @@ Fixtures for the browser tests:
                          received is logged (path /ws/ping, "sent" or "received", with its time)
 """
 import argparse
-import base64
-import hashlib
 import html
 import json
 import os
@@ -35,8 +33,7 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-WEBSOCKET_GUID = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
-WEBSOCKET_LIMIT = 600  # seconds a socket lives at most
+import pingsocket
 
 PAGE = """<!DOCTYPE html>
 <html lang="zh-CN"><head><meta charset="utf-8"><title>{title}</title>
@@ -170,7 +167,7 @@ class Handler(BaseHTTPRequestHandler):
             return
         if path == "/ws/ping" and self.headers.get("Upgrade", "").lower() == "websocket":
             every = float(parse_qs(entry["query"]).get("every", ["5"])[0])
-            self.ping_socket(path, max(every, 0.1))
+            pingsocket.serve(self, every, lambda **fields: self.note(path, **fields))
             return
         host = entry["host"].split(":")[0]
         title = html.escape(host + path)
@@ -179,74 +176,6 @@ class Handler(BaseHTTPRequestHandler):
             ("Set-Cookie", "persistent=1; Max-Age=31536000; Path=/"),
             ("Set-Cookie", "session=1; Path=/"),
         ])
-
-    def ping_socket(self, path, every):
-        """Speaks WebSocket (RFC 6455, text frames) until the page closes it or the limit: sends
-        "ping N" every `every` seconds and logs what each side says."""
-        key = self.headers.get("Sec-WebSocket-Key", "")
-        accept = base64.b64encode(hashlib.sha1((key + WEBSOCKET_GUID).encode()).digest()).decode()
-        self.send_response(101)
-        self.send_header("Upgrade", "websocket")
-        self.send_header("Connection", "Upgrade")
-        self.send_header("Sec-WebSocket-Accept", accept)
-        self.end_headers()
-        self.wfile.flush()
-        self.close_connection = True
-        done = threading.Event()
-        writing = threading.Lock()
-
-        def frame(opcode, data):
-            header = bytes([0x80 | opcode])
-            if len(data) < 126:
-                header += bytes([len(data)])
-            else:
-                header += bytes([126]) + struct.pack(">H", len(data))
-            with writing:
-                self.wfile.write(header + data)
-                self.wfile.flush()
-
-        def pinger():
-            n = 0
-            deadline = time.monotonic() + WEBSOCKET_LIMIT
-            while not done.wait(every) and time.monotonic() < deadline:
-                n += 1
-                try:
-                    frame(0x1, ("ping %d" % n).encode())
-                except OSError:
-                    break
-                self.note(path, sent="ping %d" % n)
-            if not done.is_set():
-                done.set()
-                try:  # ends the read below, which waits for the page
-                    self.connection.shutdown(socket.SHUT_RDWR)
-                except OSError:
-                    pass
-
-        threading.Thread(target=pinger, daemon=True).start()
-        try:
-            while not done.is_set():
-                head = self.rfile.read(2)
-                if len(head) < 2:
-                    break
-                opcode, length = head[0] & 0x0F, head[1] & 0x7F
-                if length == 126:
-                    length = struct.unpack(">H", self.rfile.read(2))[0]
-                elif length == 127:
-                    length = struct.unpack(">Q", self.rfile.read(8))[0]
-                mask = self.rfile.read(4) if head[1] & 0x80 else b"\0\0\0\0"
-                data = bytes(b ^ mask[i % 4] for i, b in enumerate(self.rfile.read(length)))
-                if opcode == 0x8:
-                    frame(0x8, data[:2])
-                    break
-                if opcode == 0x9:
-                    frame(0xA, data)
-                elif opcode == 0x1:
-                    self.note(path, received=data.decode(errors="replace"))
-        except (OSError, struct.error):
-            pass
-        finally:
-            done.set()
-            self.note(path, closed=True)
 
     def reset_connection(self):
         """Drops the connection as a failing network does: a reset, with no orderly end first."""
