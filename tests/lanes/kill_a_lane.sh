@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A lane killed with SIGKILL while its command runs leaves nothing behind: no process, nothing
+# A lane killed with SIGKILL while its suite runs leaves nothing behind: no process, nothing
 # mounted on the host, the host's /dev/null and the checkout's .git intact, and `make clean`
 # works.
 #
@@ -13,6 +13,8 @@ lanes=${TAVIMORA_LANES:-/var/cache/tavimora-lanes}
 # shells of this script that search for it.
 marker="tavimora-lane-kill-test-$$"
 pattern="tavimora-lane-kill-tes[t]-$$"
+scratch=$(mktemp -d /tmp/tavimora-lane-kill.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
 checks=0
 failures=0
 check() {
@@ -22,16 +24,37 @@ check() {
     if "$@" >/dev/null 2>&1; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
 }
 
-"$top/scripts/lane.sh" "$lane" sh -c "sleep 600; : $marker" &
+# A process and its descendants.
+tree() {
+    local pid=$1 child
+    echo "$pid"
+    for child in $(pgrep -P "$pid"); do tree "$child"; done
+}
+
+# The lane runs its suite; once a test's virtual desktop is up, the lane is killed.
+"$top/scripts/lane.sh" "$lane" sh -c "make test BUILD=/build; : $marker" >"$scratch/lane.log" 2>&1 &
 lane_pid=$!
-for _ in $(seq 600); do pgrep -f "sleep 600; : $pattern" >/dev/null && break; sleep 0.1; done
-check "the lane's command runs in its container" pgrep -f "sleep 600; : $pattern"
+desktop=""
+for _ in $(seq 9000); do  # 15 minutes at most, for a build from nothing
+    for pid in $(tree "$lane_pid"); do
+        [ "$(cat /proc/$pid/comm 2>/dev/null)" = Xvfb ] && desktop=$pid
+    done
+    [ -n "$desktop" ] && break
+    kill -0 "$lane_pid" 2>/dev/null || break
+    sleep 0.1
+done
+check "the lane's suite runs in its container" test -n "$desktop"
 check "nothing of the running lane is mounted on the host" sh -c "! grep -q -e ' $lanes/' -e ' $top/' /proc/mounts"
+processes=$(tree "$lane_pid")
 
 kill -KILL "$lane_pid"
 wait "$lane_pid" 2>/dev/null
-for _ in $(seq 100); do pgrep -f "$pattern" >/dev/null || break; sleep 0.1; done
-check "no process of the lane outlives it" sh -c "! pgrep -f '$pattern'"
+for _ in $(seq 100); do
+    survivors=$(for pid in $processes; do kill -0 "$pid" 2>/dev/null && echo "$pid"; done; pgrep -f "$pattern")
+    [ -z "$survivors" ] && break
+    sleep 0.1
+done
+check "no process of the lane outlives it ($(echo $processes | wc -w) were running)" test -z "$survivors"
 check "nothing of the lane is mounted on the host" sh -c "! grep -q -e ' $lanes/' -e ' $top/' /proc/mounts"
 check "make clean" make -C "$top" clean
 check "the host's /dev/null is intact" test -c /dev/null
