@@ -23,8 +23,9 @@ run: build
 		scripts/run-headless.sh; \
 	fi
 
+# The tests take turns on the machine; one that mostly waits runs beside them (tests/CMakeLists.txt).
 test: build
-	cd $(BUILD) && ctest --output-on-failure --timeout 600
+	cd $(BUILD) && ctest --output-on-failure --timeout 600 -j2
 
 # The same suite in the root of another Debian release (scripts/lane.sh): Debian 13, Debian 13
 # with the engine from trixie-backports, Debian testing.
