@@ -122,7 +122,7 @@ def page(host, path, static, title, extra):
 <script src="http://%(static)s/js/site.js"></script>
 </head><body>
 <div id="top"><b>%(title)s</b> <input value="zorvane.com"> <button>搜索</button></div>
-%(animation)s
+%(extra)s
 <ul id="list">%(items)s</ul>
 <script>
 addEventListener('load', function () {
@@ -140,7 +140,7 @@ addEventListener('load', function () {
 });
 </script></body></html>""" % {
         "title": title, "static": static, "items": "\n".join(items),
-        "animation": extra,
+        "extra": extra,
     }).encode("utf-8")
 
 

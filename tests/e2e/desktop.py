@@ -12,6 +12,8 @@ import unittest
 
 # The main window's caption: how the tests find Tavimora on the desktop.
 CAPTION = "Tavimora--官网：http://www.zorvane.com"
+# The exit code that tells ctest a test was skipped (SKIP_RETURN_CODE).
+SKIPPED = 77
 # What the page server's pages send by themselves, besides the pages the program asks for.
 BEACONS = ("/__loaded", "/__painted", "/favicon.ico")
 
@@ -230,8 +232,8 @@ def applies(condition):
 
 
 def main():
-    """Runs the calling file's tests that apply here. Exits 1 when one failed, 77 (skipped, to ctest) when none failed but one skipped itself for
-    want of something (root, say), 0 when all passed."""
+    """Runs the calling file's tests that apply here. Exits 1 when one failed, SKIPPED when none
+    failed but one skipped itself for want of something (root, say), 0 when all passed."""
     import __main__
     found = unittest.defaultTestLoader.loadTestsFromModule(__main__)
 
@@ -240,4 +242,4 @@ def main():
             yield from flat(item) if isinstance(item, unittest.TestSuite) else [item]
     tests = [t for t in flat(found) if getattr(getattr(t, t._testMethodName), "applies", True)]
     result = unittest.TextTestRunner(verbosity=2).run(unittest.TestSuite(tests))
-    sys.exit(1 if not result.wasSuccessful() else 77 if result.skipped else 0)
+    sys.exit(1 if not result.wasSuccessful() else SKIPPED if result.skipped else 0)

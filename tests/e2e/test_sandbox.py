@@ -20,19 +20,16 @@ from desktop import CAPTION, Program, beacons_since, main, request_log, wait_for
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 ROOT_LINE = "Running as root: the web page sandbox is turned off."
-TEST_USER = "tavimora-test"
+HARNESS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "harness")
 
 
 def ordinary_user():
     """The user to run the program as: this one, or as root one made for the purpose."""
     if os.geteuid() != 0:
         return pwd.getpwuid(os.geteuid())
-    try:
-        return pwd.getpwnam(TEST_USER)
-    except KeyError:
-        subprocess.run(["useradd", "--system", "--no-create-home", "--home-dir", "/nonexistent",
-                        "--shell", "/usr/sbin/nologin", TEST_USER], check=True, timeout=30)
-        return pwd.getpwnam(TEST_USER)
+    made = subprocess.run([os.path.join(HARNESS, "test-user.sh")], capture_output=True, text=True,
+                          check=True, timeout=30)
+    return pwd.getpwnam(made.stdout.strip())
 
 
 def tree(pid):

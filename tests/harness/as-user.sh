@@ -12,7 +12,6 @@
 # which only root could otherwise mount. The container's processes end with it.
 set -euo pipefail
 
-user=tavimora-test
 reach=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -28,10 +27,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 command -v bwrap >/dev/null || { echo "as-user.sh: bubblewrap is missing (scripts/install-deps.sh)" >&2; exit 1; }
-if ! id -u "$user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" 2>/dev/null \
-        || id -u "$user" >/dev/null
-fi
+user=$("$(dirname "$0")/test-user.sh")
 
 # True when folder $1 is $2 or above it.
 above() { [ "$1" = / ] || [ "$1" = "$2" ] || [[ $2 == "$1"/* ]]; }
