@@ -5,10 +5,11 @@ Run by `make bench` on a virtual desktop (tests/harness/virtual-desktop.sh --no-
 program, interleaved, after one warm-up round: BENCH_RUNS rounds (default 5) of a first start on
 an empty profile, with the page alone (the floor with only the view of the tab in front) among
 them; BENCH_RUNS rounds of a second start (start, close the window as a user does, start again on
-the profile and cache the first start left); BENCH_IDLE_RUNS rounds (default 2) with an
-animating page in a tab out of view; and BENCH_ONLINE_RUNS rounds (default 1, no warm-up) of two
-minutes with an online game in the second tab, never in front (its heartbeats a 10 s window, and
-the share of its server's pings it answered within 3 s); and BENCH_GAME_RUNS rounds (default 3)
+the profile and cache the first start left). Then, with no warm-up round: BENCH_IDLE_RUNS rounds
+(default 2) of a minute and a half at rest with the static pages, and as many with an animating
+page in a tab out of view; BENCH_ONLINE_RUNS rounds (default 1) of two minutes with an online game
+in the second tab, never in front (its heartbeats a 10 s window, and the share of its server's
+pings it answered within 3 s). Last, after a warm-up round, BENCH_GAME_RUNS rounds (default 3)
 with a canvas game in the tab in front (frames per second, frame gaps, CPU):
 
   window   exec -> first top-level window mapped (a MapNotify seen on the root window)
@@ -17,9 +18,9 @@ with a canvas game in the tab in front (frames per second, frame gaps, CPU):
            its second animation frame callback: pages out of view make no frames)
   loaded   exec -> all five onload beacons at the server
   pss      total PSS of the program's process tree 10 s after exec, and its process count
-  settling CPU time of the tree over the 20 s from 12 s after exec (pages loaded, tabs out of
-           view frozen, the engine still tidying up after them)
-  idle     CPU time of the tree over the 20 s from 35 s after exec: the steady state
+  settling CPU time of the tree over the 20 s from 12 s after exec (pages loaded, the engine
+           still tidying up after them)
+  idle     CPU time of the tree over the 60 s from 35 s after exec: the steady state
 
 Prints the table and the targets and writes them to BENCHMARKS.md (between the markers), with the
 date and machine. BENCH_QUICK=1 measures the start figures only (no memory, no idle CPU, no
@@ -59,9 +60,9 @@ START_URLS = [
     "http://www.baidu.com/s?wd=zorvane.com",
     "http://www.so.com/s?q=zorvane.com",
 ]
-PSS_AT, SETTLING_FROM, IDLE_FROM, IDLE_FOR = 10.0, 12.0, 35.0, 20.0
+# A minute at rest: a quiet program spends well under a second in it.
+PSS_AT, SETTLING_FROM, SETTLING_FOR, IDLE_FROM, IDLE_FOR = 10.0, 12.0, 20.0, 35.0, 60.0
 ONLINE_FOR = 120.0
-TICK = os.sysconf("SC_CLK_TCK")
 
 
 class MapWatcher(threading.Thread):
@@ -129,13 +130,13 @@ def pss_kib(pids):
     return total
 
 
-def cpu_ticks(pids):
+def cpu_seconds(pids):
+    """The CPU time each process has used, its threads' (ended ones too), to the nanosecond: a
+    quiet program spends only a few clock ticks a minute, too few to count in /proc/PID/stat."""
     total = {}
     for p in pids:
         try:
-            with open("/proc/%d/stat" % p) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total[p] = int(fields[11]) + int(fields[12])
+            total[p] = time.clock_gettime((~p << 3) | 2)  # the process's CPU clock (CPUCLOCK_SCHED)
         except OSError:
             pass
     return total
@@ -286,9 +287,9 @@ def close_normally(process, timeout=20):
 
 
 def run_once(program, server, watcher, scratch, figures="all", variant=None):
-    """One start on an empty profile. figures: "start" (window, request, painted, loaded), "all"
-    (those, memory and CPU) or "idle" (only the CPU figures). variant: environment variables to
-    set, or to remove (None), for this start."""
+    """One start on an empty profile. figures: "start" (window, request, painted, loaded),
+    "memory" (those and memory), "all" (those, memory and CPU) or "idle" (only the CPU figures).
+    variant: environment variables to set, or to remove (None), for this start."""
     home = tempfile.mkdtemp(prefix=program.split()[0] + ".", dir=scratch)
     process, started = start(program, server, watcher, home, variant)
     result = {}
@@ -299,12 +300,13 @@ def run_once(program, server, watcher, scratch, figures="all", variant=None):
             pids = tree(process.pid)
             result["pss"] = pss_kib(pids) / 1024.0
             result["processes"] = len(pids)
-            for key, since in (("settling", SETTLING_FROM), ("idle", IDLE_FROM)):
+        if figures in ("all", "idle"):
+            for key, since, length in (("settling", SETTLING_FROM, SETTLING_FOR), ("idle", IDLE_FROM, IDLE_FOR)):
                 time.sleep(max(0, started + since - time.time()))
-                before = cpu_ticks(tree(process.pid))
-                time.sleep(IDLE_FOR)
-                after = cpu_ticks(tree(process.pid))
-                result[key] = sum(after[p] - before.get(p, 0) for p in after) / TICK
+                before = cpu_seconds(tree(process.pid))
+                time.sleep(length)
+                after = cpu_seconds(tree(process.pid))
+                result[key] = sum(after[p] - before.get(p, 0) for p in after)
     finally:
         stop(process)
         time.sleep(1)
@@ -363,11 +365,11 @@ def run_game(program, server, watcher, scratch):
         while time.time() < deadline:
             entries = server.entries(started)
             if before is None and any(e["path"] == "/__game_start" for e in entries):
-                before, began = cpu_ticks(tree(process.pid)), time.time()
+                before, began = cpu_seconds(tree(process.pid)), time.time()
             report = next((e for e in entries if e["path"] == "/__game"), None)
             if report and before is not None:
-                after = cpu_ticks(tree(process.pid))
-                spent = sum(after[p] - before.get(p, 0) for p in after) / TICK
+                after = cpu_seconds(tree(process.pid))
+                spent = sum(after[p] - before.get(p, 0) for p in after)
                 query = dict(kv.split("=", 1) for kv in report["query"].split("&"))
                 result["fps"] = float(query["frames"]) / float(query["seconds"])
                 result["p95_gap"], result["max_gap"] = float(query["p95"]), float(query["max"])
@@ -421,7 +423,7 @@ def summary(values):
 def fmt(v):
     if isinstance(v, int) or float(v).is_integer() and v >= 1:
         return "%d" % v
-    return "%.0f" % v if v >= 100 else "%.2f" % v
+    return "%.0f" % v if v >= 100 else "%.2f" % v if v >= 0.1 or not v else "%.3f" % v
 
 
 def compare(variants, runs, what):
@@ -447,7 +449,7 @@ def compare(variants, runs, what):
     print("\nRun of %s, %d rounds each (median [min–max]), %d cores.\n"
           % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), runs, os.cpu_count()))
     print("| %s | window mapped (s) | pages loaded (s) | PSS (MiB) | processes "
-          "| CPU 12–32 s (s) | idle CPU 35–55 s (s) |" % what)
+          "| CPU 12–32 s (s) | idle CPU 35–95 s (s) |" % what)
     print("|---|---|---|---|---|---|---|")
     for label, _, _, _ in variants:
         cells = [summary([r.get(k) for r in results[label]])[1]
@@ -491,6 +493,7 @@ def accessibility(runs):
 SCENARIOS = [
     ("first", {"tavimora": "tavimora", "chromium": "chromium", "floor": "floor", "alone": "alone"}),
     ("second", {"tavimora": "tavimora", "chromium": "chromium", "floor": "floor-kept"}),
+    ("rest", {"tavimora": "tavimora", "chromium": "chromium", "floor": "floor"}),
     ("animated", {"tavimora": "tavimora", "chromium": "chromium", "floor": "floor"}),
     ("online", {"tavimora": "tavimora", "chromium": "chromium", "floor": "floor"}),
     ("game", {"tavimora": "tavimora", "chromium": "chromium", "floor": "floor"}),
@@ -507,10 +510,10 @@ ROWS = [
     ("pages loaded (s)", "first", "loaded"),
     ("PSS 10 s after start (MiB)", "first", "pss"),
     ("processes", "first", "processes"),
-    ("CPU 12–32 s after start, static pages (s)", "first", "settling"),
-    ("idle CPU 35–55 s after start, static pages (s)", "first", "idle"),
+    ("CPU 12–32 s after start, static pages (s)", "rest", "settling"),
+    ("idle CPU 35–95 s after start, static pages (s)", "rest", "idle"),
     ("CPU 12–32 s, animation in a hidden tab (s)", "animated", "settling"),
-    ("idle CPU 35–55 s, animation in a hidden tab (s)", "animated", "idle"),
+    ("idle CPU 35–95 s, animation in a hidden tab (s)", "animated", "idle"),
     ("second start: window mapped (s)", "second", "window"),
     ("second start: page in view painted (s)", "second", "painted"),
     ("second start: pages loaded (s)", "second", "loaded"),
@@ -561,11 +564,13 @@ def main():
     store = {scenario: {c: [] for c in COLUMNS} for scenario, _ in SCENARIOS}
     try:
         for scenario, programs in SCENARIOS:
-            count = {"animated": idle_runs, "online": online_runs, "game": game_runs}.get(scenario, runs)
+            count = {"rest": idle_runs, "animated": idle_runs, "online": online_runs,
+                     "game": game_runs}.get(scenario, runs)
             if not count:
                 continue
-            # Two minutes a start, and no cache to warm: the online game has no warm-up round.
-            warm_up = 0 if scenario == "online" else 1
+            # Starts that last minutes have no warm-up round: the rounds before them have warmed
+            # the disk's caches, and what they measure is the program at rest, not its start.
+            warm_up = 0 if scenario in ("rest", "animated", "online") else 1
             server = Server(scratch, SERVER_MODE.get(scenario))
             try:
                 columns = list(programs)
@@ -581,8 +586,8 @@ def main():
                         elif scenario == "game":
                             r = run_game(program, server, watcher, scratch)
                         else:
-                            figures = "idle" if scenario == "animated" else \
-                                "start" if quick or program == "alone" else "all"
+                            figures = "idle" if scenario in ("rest", "animated") else \
+                                "start" if quick or program == "alone" else "memory"
                             r = run_once(program, server, watcher, scratch, figures)
                         print("%-8s %-10s run %d: %s" % (scenario, program, round_,
                               ", ".join("%s=%s" % (k, fmt(v)) for k, v in sorted(r.items()) if v is not None)),
@@ -606,7 +611,7 @@ def main():
             cells.append(text if store[scenario][c] and medians[scenario, key, c] is not None else "–")
         if all(cell == "–" for cell in cells):
             continue
-        # No ratio of a figure that is nothing on either side (CPU at rest: clock ticks).
+        # No ratio of a figure that is nothing on either side.
         ratio = lambda a, b: "%.2f" % (medians[scenario, key, a] / medians[scenario, key, b]) \
             if medians[scenario, key, a] and medians[scenario, key, b] else "–"
         lines.append("| %s | %s | %s | %s | %s |" % (title, " | ".join(cells), ratio("tavimora", "floor"),
@@ -627,11 +632,12 @@ def main():
             sum(r <= limit for r in pairs), len(pairs), "yes" if a / b <= limit else "**no**"))
     with open("/proc/cpuinfo") as f:
         cpu = next((l.split(":", 1)[1].strip() for l in f if l.startswith("model name")), platform.machine())
-    header = ("Run of %s: %d rounds of each scenario (median [min–max]) after a warm-up round, %s; "
+    header = ("Run of %s: %d rounds of each start (median [min–max]) after a warm-up round, %s; "
               "%s, %d cores, %s; Xvfb, software rendering."
               % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), runs,
-                 "start figures only" if quick else "%d rounds with the animated page, %d with the "
-                 "online game (no warm-up), %d with the canvas game" % (idle_runs, online_runs, game_runs),
+                 "start figures only" if quick else "%d rounds at rest with the static pages and as "
+                 "many with the animated page, %d with the online game (none of these after a warm-up), "
+                 "%d with the canvas game" % (idle_runs, online_runs, game_runs),
                  cpu, os.cpu_count(), platform.platform()))
     table = header + "\n\n" + "\n".join(lines) + "\n\n" + "\n".join(targets) + "\n"
     print("\n" + table)
