@@ -56,7 +56,7 @@ test-package-on-backports: package-debian13
 bench: build
 	@scripts/install-deps.sh bench
 	cmake --build $(BUILD) --target tavimora-floor
-	tests/harness/virtual-desktop.sh --no-server -- /usr/bin/python3 bench/run_bench.py
+	BENCH_BUILD=$(abspath $(BUILD)) tests/harness/virtual-desktop.sh --no-server -- /usr/bin/python3 bench/run_bench.py
 
 # What the pages' accessibility costs on a desktop whose accessibility bus is on.
 bench-accessibility: build

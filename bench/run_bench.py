@@ -25,7 +25,8 @@ with a canvas game in the tab in front (frames per second, frame gaps, CPU):
 Prints the table and the targets and writes them to BENCHMARKS.md (between the markers), with the
 date and machine. BENCH_QUICK=1 measures the start figures only (no memory, no idle CPU, no
 animated page): a few minutes instead of half an hour, for trying a change. BENCH_TAVIMORA names
-another build of the program to run (an earlier one, to compare). Neither is written down.
+another build of the program to run (an earlier one, to compare). BENCH_SCENARIOS (a comma-separated
+list of first, second, rest, animated, online, game) runs only those. None of these is written down.
 
 With BENCH_PROCESS_MODELS=1 it instead compares Tavimora under the engine's process models
 (BENCH_RUNS runs each): one process per tab (the default), --process-per-site, --single-process.
@@ -49,7 +50,8 @@ import time
 from Xlib import X, display, protocol
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.join(TOP, "build")
+# The build to measure: make bench names its own (a lane builds in its root's /build).
+BUILD = os.environ.get("BENCH_BUILD") or os.path.join(TOP, "build")
 START_PATHS = {"/", "/ogame_list/0_1.html", "/url/g.htm", "/s"}
 # The tab in front when each program's window shows.
 FRONT_HOST = "tavimora.zorvane.com"
@@ -555,6 +557,10 @@ def main():
     if os.environ.get("BENCH_ACCESSIBILITY"):
         return accessibility(runs)
     quick = bool(os.environ.get("BENCH_QUICK"))
+    chosen = [name for name in os.environ.get("BENCH_SCENARIOS", "").split(",") if name]
+    unknown = set(chosen) - {scenario for scenario, _ in SCENARIOS}
+    if unknown:
+        sys.exit("BENCH_SCENARIOS: no scenario called %s" % ", ".join(sorted(unknown)))
     idle_runs = 0 if quick else int(os.environ.get("BENCH_IDLE_RUNS", "2"))
     online_runs = 0 if quick else int(os.environ.get("BENCH_ONLINE_RUNS", "1"))
     game_runs = 0 if quick else int(os.environ.get("BENCH_GAME_RUNS", "3"))
@@ -566,7 +572,7 @@ def main():
         for scenario, programs in SCENARIOS:
             count = {"rest": idle_runs, "animated": idle_runs, "online": online_runs,
                      "game": game_runs}.get(scenario, runs)
-            if not count:
+            if not count or chosen and scenario not in chosen:
                 continue
             # Starts that last minutes have no warm-up round: the rounds before them have warmed
             # the disk's caches, and what they measure is the program at rest, not its start.
@@ -641,7 +647,7 @@ def main():
                  cpu, os.cpu_count(), platform.platform()))
     table = header + "\n\n" + "\n".join(lines) + "\n\n" + "\n".join(targets) + "\n"
     print("\n" + table)
-    if quick or os.environ.get("BENCH_TAVIMORA"):
+    if quick or chosen or os.environ.get("BENCH_TAVIMORA"):
         return  # a trial: the record keeps full runs of this tree's own build
     path = os.path.join(TOP, "BENCHMARKS.md")
     begin, end = "<!-- bench:begin -->", "<!-- bench:end -->"
