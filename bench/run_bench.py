@@ -144,6 +144,13 @@ def cpu_seconds(pids):
     return total
 
 
+def cpu_since(before, pid):
+    """The CPU seconds the tree of pid has used since cpu_seconds() gave before (a process that
+    started since counts whole)."""
+    after = cpu_seconds(tree(pid))
+    return sum(after[p] - before.get(p, 0) for p in after)
+
+
 class Server:
     def __init__(self, scratch, mode=None):
         """mode: None, "animate", "online-game" or "game" (see benchserver.py)."""
@@ -297,7 +304,7 @@ def run_once(program, server, watcher, scratch, figures="all", variant=None):
     result = {}
     try:
         start_figures(program, server, watcher, started, result)
-        if figures != "start":
+        if figures in ("memory", "all"):
             time.sleep(max(0, started + PSS_AT - time.time()))
             pids = tree(process.pid)
             result["pss"] = pss_kib(pids) / 1024.0
@@ -307,8 +314,7 @@ def run_once(program, server, watcher, scratch, figures="all", variant=None):
                 time.sleep(max(0, started + since - time.time()))
                 before = cpu_seconds(tree(process.pid))
                 time.sleep(length)
-                after = cpu_seconds(tree(process.pid))
-                result[key] = sum(after[p] - before.get(p, 0) for p in after)
+                result[key] = cpu_since(before, process.pid)
     finally:
         stop(process)
         time.sleep(1)
@@ -370,8 +376,7 @@ def run_game(program, server, watcher, scratch):
                 before, began = cpu_seconds(tree(process.pid)), time.time()
             report = next((e for e in entries if e["path"] == "/__game"), None)
             if report and before is not None:
-                after = cpu_seconds(tree(process.pid))
-                spent = sum(after[p] - before.get(p, 0) for p in after)
+                spent = cpu_since(before, process.pid)
                 query = dict(kv.split("=", 1) for kv in report["query"].split("&"))
                 result["fps"] = float(query["frames"]) / float(query["seconds"])
                 result["p95_gap"], result["max_gap"] = float(query["p95"]), float(query["max"])
