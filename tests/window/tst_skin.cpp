@@ -112,17 +112,28 @@ void TestSkin::windowIsDrawnInTheSkin()
     QVERIFY(form->SkinFrameActive());
     QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY2(isDesignedClientSize(form.get()), qPrintable(sizeText(form->clientRect().size())));
+    // No window manager's frame around the skin's own: the window manager reports no frame
+    // extents, so the window's outer edge is the skin's.
+    QTRY_COMPARE(form->frameGeometry(), form->geometry());
     const QRect frame = form->frameGeometry();
     const QPoint at = frame.topLeft()
         + QPoint(where.x() < 0 ? frame.width() + where.x() : where.x(),
                  where.y() < 0 ? frame.height() + where.y() : where.y());
-    // What is on the screen, not what the widget believes it draws.
-    const auto colour = [&] {
+    // What is on the screen is what the skin draws there, and it is blue: a window manager's
+    // title bar in the same place (openbox's is blue too) differs from the skin's own pixels.
+    const QPoint inside = at - form->geometry().topLeft();
+    const QImage drawn = form->grab(QRect(inside, QSize(1, 1))).toImage();
+    const QColor skin = drawn.pixelColor(0, 0);
+    const auto screen = [&] {
         return form->screen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
     };
-    QTRY_VERIFY2(isSkinBlue(colour()), qPrintable(QStringLiteral("%1 at %2,%3 is %4")
-                                                      .arg(part).arg(at.x()).arg(at.y())
-                                                      .arg(colour().name())));
+    const auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+    };
+    QVERIFY2(isSkinBlue(skin), qPrintable(QStringLiteral("%1 is drawn %2").arg(part, skin.name())));
+    QTRY_VERIFY2(near(screen(), skin), qPrintable(QStringLiteral("%1 at %2,%3 is %4 on the screen, drawn %5")
+                                                     .arg(part).arg(at.x()).arg(at.y())
+                                                     .arg(screen().name(), skin.name())));
 }
 
 void TestSkin::captionButtonsAreAccessible()
