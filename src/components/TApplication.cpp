@@ -20,6 +20,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <new>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -210,8 +211,21 @@ QString TApplication::errorText(const Exception &exception)
 
 void TApplication::ShowException(const Exception &exception)
 {
-    QMessageBox box(QMessageBox::Critical, m_title, errorText(exception), QMessageBox::Ok);
+    const QString text = errorText(exception);
+    showErrorBox(text.isEmpty() ? failureText(false) : text);
+}
+
+void TApplication::showErrorBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok);
     box.exec();
+}
+
+QString TApplication::failureText(bool outOfMemory)
+{
+    if (outOfMemory)
+        return QStringLiteral("内存不足，刚才的操作没有完成。请关闭一些程序或标签页后再试一次。");
+    return QStringLiteral("程序内部出错，刚才的操作没有完成。可以再试一次；如果问题反复出现，请重新启动本程序。");
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
@@ -220,7 +234,15 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (const Exception &e) {
         ShowException(e);
+    } catch (const std::bad_alloc &) {
+        qWarning("Out of memory while handling an event");
+        showErrorBox(failureText(true));
+    } catch (const std::exception &e) {
+        // The reason is a developer's, in English: the log gets it, the user a plain account.
+        qWarning("Unexpected failure while handling an event: %s", e.what());
+        ShowException(Exception());
     } catch (...) {
+        qWarning("Unexpected failure of an unknown kind while handling an event");
         ShowException(Exception());
     }
     return false;

@@ -62,6 +62,9 @@ public:
     // The error box: critical icon, one OK button, the title as its caption.
     void ShowException(const Exception &exception);
     static QString errorText(const Exception &exception);
+    // What the error box says when a failure brings no message of its own: memory ran out, or
+    // anything else went wrong.
+    static QString failureText(bool outOfMemory);
 
     // An exception escaping an event handler is reported here and the loop goes on.
     bool notify(QObject *receiver, QEvent *event) override;
@@ -71,6 +74,7 @@ public:
     void releaseMemorySoon();
 
 private:
+    void showErrorBox(const QString &text);
     void adoptForm(std::unique_ptr<TForm> form);
     void formClosed(TForm *form);
     void closeMainForm();

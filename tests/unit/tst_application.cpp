@@ -98,28 +98,40 @@ void TestApplication::errorBox()
 
 void TestApplication::handlerFailuresAreReportedAndTheLoopGoesOn_data()
 {
-    QTest::addColumn<bool>("programError");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
-    QTest::newRow("program's exception") << true << "Page control failed.";
-    QTest::newRow("any other exception") << false << "";
+    const QString unexpected = TApplication::failureText(false);
+    QTest::newRow("program's exception") << 0 << "Page control failed.";
+    // A failure with nothing to say still tells the user what happened, in their language.
+    QTest::newRow("program's, no message") << 1 << unexpected;
+    QTest::newRow("standard exception") << 2 << unexpected;
+    QTest::newRow("out of memory") << 3 << TApplication::failureText(true);
+    QTest::newRow("not an exception") << 4 << unexpected;
 }
 
 void TestApplication::handlerFailuresAreReportedAndTheLoopGoesOn()
 {
-    QFETCH(bool, programError);
+    QFETCH(int, kind);
     QFETCH(QString, text);
     MessageBoxWatcher watcher;
     QObject context;
     bool laterEventHandled = false;
-    QTimer::singleShot(0, &context, [programError] {
-        if (programError)
-            throw Exception(QStringLiteral("Page control failed"));
-        throw std::runtime_error("not ours");
+    QTimer::singleShot(0, &context, [kind] {
+        switch (kind) {
+        case 0: throw Exception(QStringLiteral("Page control failed"));
+        case 1: throw Exception();
+        case 2: throw std::runtime_error("not ours");
+        case 3: throw std::bad_alloc();
+        default: throw 42;
+        }
     });
+    if (kind >= 2)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("while handling an event")));
     QTimer::singleShot(50, &context, [&] { laterEventHandled = true; });
     QTRY_VERIFY(laterEventHandled);
     QCOMPARE(watcher.seen.size(), 1);
     QCOMPARE(watcher.seen.first().text, text);
+    QVERIFY(!text.isEmpty());
     QCOMPARE(watcher.seen.first().icon, QMessageBox::Critical);
 }
 
