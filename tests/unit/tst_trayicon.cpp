@@ -2,6 +2,8 @@
 #include "components/TCTrayIcon.h"
 #include "components/TImageList.h"
 
+#include <QSet>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 namespace {
@@ -31,6 +33,7 @@ private slots:
     void initTestCase();
     void animation_data();
     void animation();
+    void withNoImagesTheIconStaysStill();
 };
 
 void TestTrayIcon::initTestCase()
@@ -73,6 +76,61 @@ void TestTrayIcon::animation()
         const int picture = pictures[tick];
         QCOMPARE(shown(tray), picture < 0 ? applicationColour : palette[picture]);
     }
+}
+
+namespace {
+
+// Counts the paints of the widgets that draw the icon in the notification area.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// The main window's icon as the program sets it up: animated, with an empty image list. A user
+// sees the application icon, and it neither changes nor flickers with the animation's second.
+void TestTrayIcon::withNoImagesTheIconStaysStill()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        QSKIP("no notification area on this desktop");
+    const QSet<QWidget *> before(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend());
+    QWidget owner;
+    TImageList list;
+    TCTrayIcon tray(&owner);
+    tray.setIcons(&list);
+    tray.setAnimate(true);
+    tray.setVisible(true);
+    tray.Loaded();
+    QCOMPARE(shown(tray), applicationColour);
+    const qint64 icon = tray.Icon().cacheKey();
+
+    // The icon's own window in the notification area (Qt embeds a widget of its own there).
+    QWidget *embedded = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w != &owner && w->isVisible())
+                embedded = w;
+        return embedded != nullptr;
+    }());
+    QVERIFY(QTest::qWaitForWindowExposed(embedded));
+    QTest::qWait(300); // the first paints after embedding
+    PaintCounter counter;
+    embedded->installEventFilter(&counter);
+    // Three of the animation's seconds and a half.
+    QTest::qWait(3500);
+    QCOMPARE(counter.paints, 0);
+    QCOMPARE(tray.Icon().cacheKey(), icon);
+    QCOMPARE(shown(tray), applicationColour);
 }
 
 TAVIMORA_TEST_MAIN(TestTrayIcon)
