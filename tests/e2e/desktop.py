@@ -222,6 +222,20 @@ def tray_icons(wm_class):
     return icons
 
 
+def mapped_top_level_windows():
+    """Every top-level window on the screen, managed or not (a menu, a tooltip and a frame of the
+    window manager's are all children of the root window): their ids."""
+    children = re.findall(r"^\s+(0x[0-9a-f]+) ", run("xwininfo", "-root", "-children"), re.M)
+    return {int(wid, 16) for wid in children
+            if "Map State: IsViewable" in run("xwininfo", "-id", wid)}
+
+
+def program_windows(wm_class):
+    """The mapped windows of a program, at any depth (its windows inside the window manager's
+    frames, an icon embedded in a panel): their ids."""
+    return {int(wid) for wid in run("xdotool", "search", "--onlyvisible", "--classname", wm_class).split()}
+
+
 def applies(condition):
     """Marks a test that applies to some of the desktops its file runs on only: on the others it
     is left out, not reported as skipped."""

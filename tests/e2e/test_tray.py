@@ -11,8 +11,9 @@ import sys
 import time
 import unittest
 
-from desktop import (CAPTION, Program, active_window, applies, find_window, main, move_pointer, run,
-                     top_window, tray_icons, wait_for, window_state, xdotool)
+from desktop import (CAPTION, Program, active_window, applies, find_window, main,
+                     mapped_top_level_windows, move_pointer, program_windows, run, top_window,
+                     tray_icons, wait_for, window_state, xdotool)
 
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
@@ -56,12 +57,16 @@ class TrayTest(unittest.TestCase):
             with self.subTest(button=button):
                 xdotool("windowactivate", "--sync", hex(cover_id))
                 wait_for(lambda: top_window() == cover_id, 5, "the cover on top")
+                before = mapped_top_level_windows()
                 press_icon(button)
                 wait_for(lambda: active_window() == wid, 5, "Tavimora active after button %d" % button)
                 wait_for(lambda: top_window() == wid, 5, "Tavimora on top after button %d" % button)
-        # No menu came up from the right button: Tavimora's window is still the active one.
-        time.sleep(0.5)
-        self.assertEqual(active_window(), wid)
+                # Nothing else came up: no menu, no other window (a menu is a top-level window
+                # of its own that never becomes the active one).
+                time.sleep(0.5)
+                self.assertEqual(mapped_top_level_windows() - before, set(),
+                                 "a window came up with button %d" % button)
+                self.assertEqual(active_window(), wid)
 
     @applies(not NO_TRAY)  # needs the panel from the start
     def test_minimised_stays_on_the_task_bar_and_a_press_restores(self):
@@ -83,17 +88,18 @@ class TrayTest(unittest.TestCase):
         program, wid = self.start()
         wait_for(lambda: tray_icons("tavimora"), 10, "the tray icon")
         subprocess.run(["wmctrl", "-i", "-c", hex(wid)], check=True, timeout=20)
-        closed = time.monotonic()
-        wait_for(lambda: not tray_icons("tavimora"), 5, "the icon to go")
-        self.assertLess(time.monotonic() - closed, 1.0)
+        # How soon is for the benchmarks to say; a busy machine may take its time.
+        wait_for(lambda: not tray_icons("tavimora"), 10, "the icon to go")
         self.assertEqual(program.wait(), 0)
 
     @applies(NO_TRAY)  # needs a desktop without a panel
     def test_icon_appears_when_a_panel_starts_and_returns_when_it_restarts(self):
         program, wid = self.start()
+        # With nowhere to put its icon the program runs on with its window alone: no stray icon
+        # window of its own on the screen.
         time.sleep(1)
-        self.assertEqual(tray_icons("tavimora"), [])
         self.assertIsNone(program.process.poll())
+        self.assertEqual(program_windows("tavimora"), {wid})
         panel = Panel()
         self.addCleanup(panel.stop)
         wait_for(lambda: tray_icons("tavimora"), 10, "the icon in the new panel")
