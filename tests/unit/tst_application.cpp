@@ -188,11 +188,15 @@ void TestApplication::closingTheMainFormEndsTheLoop()
     TForm *form = nullptr;
     app->CreateForm(form);
     QCOMPARE(app->MainForm(), form);
-    QTimer::singleShot(300, form, [form] {
-        QVERIFY(form->isVisible());
+    // The form is closed whatever it looked like, so a failure cannot leave the loop running;
+    // what it looked like is checked once the loop is over.
+    bool shownWhileRunning = false;
+    QTimer::singleShot(300, form, [form, &shownWhileRunning] {
+        shownWhileRunning = form->isVisible();
         form->close();
     });
     QCOMPARE(app->Run(), 0);
+    QVERIFY(shownWhileRunning);
     QVERIFY(!form->isVisible());
 }
 

@@ -1302,17 +1302,23 @@ void TestPages::crashedTabRecoversAlone()
     const QPoint middle = crashing->rect().center();
     QTRY_COMPARE(onScreen(crashing, middle), pageGreen);
 
-    const auto crash = [crashing] {
+    // Kills the page's process; returns when the program has heard of it, with the time since.
+    QElapsedTimer sinceCrash;
+    const auto crash = [crashing, &sinceCrash] {
         const qint64 pid = crashing->page()->renderProcessPid();
-        QVERIFY(processAlive(pid));
+        if (!processAlive(pid))
+            return false;
         QSignalSpy died(crashing->page(), &QWebEnginePage::renderProcessTerminated);
         ::kill(pid_t(pid), SIGKILL);
-        QVERIFY(died.wait(10000));
+        const bool heard = died.wait(10000);
+        sinceCrash.start();
+        return heard;
     };
     auto notice = [crashing] { return crashing->parentWidget()->findChild<QWidget *>(QStringLiteral("crashNotice")); };
+    QSignalSpy reloads(crashing->page(), &QWebEnginePage::loadStarted);
 
     // First death: a notice, then the page loads and is painted again by itself.
-    crash();
+    QVERIFY(crash());
     QTRY_VERIFY(notice() && notice()->isVisible());
     QCOMPARE(accessibleName(notice()), QStringLiteral("此页面已意外停止，1 秒后重新加载。"));
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
@@ -1323,21 +1329,33 @@ void TestPages::crashedTabRecoversAlone()
         QCOMPARE(others[i]->url(), otherUrls[i]);
     }
 
-    // Second death: reloaded after a longer pause. Third within the minute: the user decides.
-    crash();
+    // Second death within the minute: the notice says five seconds, and nothing reloads before
+    // (the pause's timer may run a little early, never by a second).
+    reloads.clear();
+    QVERIFY(crash());
+    QTRY_COMPARE(accessibleName(notice()), QStringLiteral("此页面已意外停止，5 秒后重新加载。"));
+    QVERIFY(notice()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!reloads.isEmpty(), 15000);
+    QVERIFY2(sinceCrash.elapsed() >= 4500, qPrintable(QString::number(sinceCrash.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
-    crash();
+
+    // Third death within the minute: the user decides. Nothing reloads by itself, for longer
+    // than the longest pause.
+    reloads.clear();
+    QVERIFY(crash());
     auto *reload = notice()->findChild<QPushButton *>(QStringLiteral("noticeAction"));
     QTRY_VERIFY(notice()->isVisible() && reload->isVisible());
-    QTest::qWait(1500);
+    QCOMPARE(accessibleName(notice()), QStringLiteral("此页面多次意外停止，已不再自动重新加载。"));
+    QTest::qWait(7000);
+    QVERIFY(reloads.isEmpty());
     QVERIFY(notice()->isVisible());
     reload->click();
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
 
     // The user's Reload starts the pace again: the next death is reloaded by itself.
-    crash();
+    QVERIFY(crash());
     QTRY_VERIFY(notice()->isVisible());
     QVERIFY(!reload->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
