@@ -91,14 +91,9 @@ def forgotten_since(mark):
     return problems
 
 
-def page_requests():
-    result = []
-    with open(os.environ["TAVIMORA_TEST_LOG"], encoding="utf-8") as log:
-        for line in log:
-            e = json.loads(line)
-            if e["path"] not in BEACONS:
-                result.append((e["host"], e["path"], e["query"]))
-    return result
+def page_requests(mark):
+    """The pages asked for since a mark (the log's length when a test began): (host, path, query)."""
+    return [(e["host"], e["path"], e["query"]) for e in start_pages_since(mark)]
 
 
 class Program:

@@ -3,8 +3,9 @@
 
     test_frame.py PATH/TO/tavimora [--no-wm]
 
-With a window manager the frame asks it to move and resize the window; with --no-wm (run on a
-desktop without one) the frame moves and resizes the window by itself.
+On X11 the frame moves and resizes the window by itself, with a window manager (which then
+only keeps its place) or without one (--no-wm); maximising and minimising go through the window
+manager. Under Wayland the compositor moves the window (test_wayland.py).
 """
 import sys
 import time
@@ -57,8 +58,8 @@ class FrameTest(unittest.TestCase):
                              '"%s"' % CAPTION)
 
     def test_dragging_the_caption_moves_the_window(self):
-        # Slow and fast hands: the window manager takes over once the pointer has travelled a
-        # little, a fast hand having gone further by then.
+        # Slow and fast hands: the move starts once the pointer has travelled a little, a fast
+        # hand having gone further by then.
         for step in (2, 10):
             with self.subTest(step=step):
                 x, y, w, h = settled(self.wid)

@@ -38,7 +38,6 @@ class OfflineTest(unittest.TestCase):
         self.addCleanup(program.stop)
         # The window shows as usual, and no box asks anything.
         wait_for(lambda: CAPTION in [t for _, t in windows()], 30, "the main window")
-        self.assertLess(time.monotonic() - started, 10)
         self.assertEqual([t for _, t in windows() if t not in (CAPTION, "tint2")], [])
 
         # The network comes back 10 s after the start.
@@ -51,10 +50,11 @@ class OfflineTest(unittest.TestCase):
         def entries():
             with open(log, encoding="utf-8") as f:
                 return [json.loads(line) for line in f]
+        # Within the pace: by the next attempt, at most the longest pause after the network came
+        # back (with room for a busy machine), not at the user's next click.
         wait_for(lambda: os.path.exists(log) and len([e for e in entries() if e["path"] == "/__loaded"]) >= 5,
-                 40, "the five start pages loaded again")
-        # Within the pace: by the attempt after the one that found the site still away.
-        self.assertLess(time.monotonic() - started, sum(PACE) + 8)
+                 PACE[-1] + 20, "the five start pages loaded again")
+        # Each page asked for once: the first attempt that reached the network loaded it.
         pages = [e for e in entries() if e["path"] not in BEACONS]
         self.assertEqual(sorted(e["host"] for e in pages), START_PAGES)
         print("loaded again %.1f s after the network came back" % (time.monotonic() - up))

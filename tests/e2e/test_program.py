@@ -34,6 +34,7 @@ PROGRAM, REFUSING = sys.argv[1:3] if len(sys.argv) >= 3 else (None, None)
 
 class ProgramTest(unittest.TestCase):
     def test_start_show_and_close(self):
+        mark = len(request_log())
         program = Program(PROGRAM)
         self.addCleanup(program.stop)
         wid = wait_for(lambda: next((w for w, t in windows() if t == CAPTION), None), 30,
@@ -51,11 +52,11 @@ class ProgramTest(unittest.TestCase):
         self.assertGreater(expected[0] + w, 1920)
 
         # The five start pages, requested once each under their real host names.
-        wait_for(lambda: len(page_requests()) >= 5, 30, "five page requests")
+        wait_for(lambda: len(page_requests(mark)) >= 5, 30, "five page requests")
         time.sleep(0.5)
-        self.assertEqual(sorted(page_requests()), START_PAGES)
+        self.assertEqual(sorted(page_requests(mark)), START_PAGES)
         # Loaded, so that their consoles have spoken (they are not heard without the switch).
-        wait_for(lambda: len(beacons_since(0)) >= 5, 30, "five loaded pages")
+        wait_for(lambda: len(beacons_since(mark)) >= 5, 30, "five loaded pages")
 
         subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
         self.assertEqual(program.wait(), 0)
@@ -96,7 +97,7 @@ class ProgramTest(unittest.TestCase):
         self.assertTrue([line for line in program.errors() if "test page loaded" in line], program.errors())
 
     def test_refused_start_page(self):
-        requests_before = len(page_requests())
+        mark = len(request_log())
         program = Program(REFUSING)
         self.addCleanup(program.stop)
         title = "tavimora-refusing"
@@ -111,7 +112,7 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(program.wait(), 1)
         self.assertNotIn(CAPTION, [t for _, t in windows()])
         # Construction stopped at tab 4: tabs 4, 5 and 1 never asked for their pages.
-        hosts = {h for h, _, _ in page_requests()[requests_before:]}
+        hosts = {h for h, _, _ in page_requests(mark)}
         self.assertFalse(hosts & {"www.baidu.com", "www.so.com", "tavimora.zorvane.com"}, hosts)
 
     def test_without_a_display(self):
