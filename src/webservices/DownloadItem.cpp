@@ -1,7 +1,6 @@
 #include "webservices/DownloadItem.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -128,32 +127,25 @@ void DownloadItem::showProgress()
 
 void DownloadItem::stateChanged()
 {
-    if (m_download->state() == QWebEngineDownloadRequest::DownloadInProgress
-        || m_download->state() == QWebEngineDownloadRequest::DownloadRequested)
+    const auto state = m_download->state();
+    if (state == QWebEngineDownloadRequest::DownloadInProgress || state == QWebEngineDownloadRequest::DownloadRequested)
         return;
-    const QString partial = QDir(m_download->downloadDirectory()).filePath(m_download->downloadFileName());
     m_cancel->hide();
     m_progress->hide();
-    switch (m_download->state()) {
+    switch (state) {
     case QWebEngineDownloadRequest::DownloadCompleted:
-        // The user chose to replace any file of that name in the save dialog.
-        QFile::remove(m_target);
-        if (QFile::rename(partial, m_target)) {
-            setStatus(tr("已完成 · %1").arg(QLocale().formattedDataSize(m_download->receivedBytes())));
-            m_openFolder->show();
-        } else {
-            qWarning("Could not rename %s to %s", qPrintable(partial), qPrintable(m_target));
-            setStatus(tr("无法保存到 %1").arg(breakable(m_target)));
-        }
+        setStatus(tr("已完成 · %1").arg(QLocale().formattedDataSize(m_download->receivedBytes())));
+        m_openFolder->show();
         break;
     case QWebEngineDownloadRequest::DownloadCancelled:
-        QFile::remove(partial);
+        // The engine deletes what it fetched.
         setStatus(tr("已取消"));
         break;
     default:
-        // The engine keeps what it fetched for resuming; nothing here resumes, so it goes.
-        QFile::remove(partial);
         setStatus(tr("下载失败：%1").arg(failureReason(m_download)));
+        // The engine keeps an interrupted download's file (the target's name with ".download")
+        // for resuming. Nothing here resumes, so it goes.
+        QFile::remove(m_target + QStringLiteral(".download"));
         break;
     }
 }

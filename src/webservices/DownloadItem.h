@@ -8,8 +8,9 @@ class QPushButton;
 class QWebEngineDownloadRequest;
 
 // One download: its name, progress (bytes and per cent), Cancel while it runs and "open
-// folder" once it is done. The file is fetched under a ".part" name and takes its real name
-// only when complete, so an unfinished file never looks finished. Nothing fetched is opened.
+// folder" once it is done. The engine fetches the file under a name of its own and gives it the
+// real one only when complete, so an unfinished file never looks finished; a download that did
+// not complete leaves nothing. Nothing fetched is opened.
 class DownloadItem : public QFrame
 {
     Q_OBJECT

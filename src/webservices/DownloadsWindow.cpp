@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 
@@ -29,13 +32,13 @@ bool desktopNamesDownloads()
     return false;
 }
 
-// Why nothing can be saved as path, in the system's words; empty when it can.
-QString writeProblem(const QString &path)
+// Why nothing can be saved in folder, in the system's words; empty when it can. The probe is a
+// file of its own, so no file of the user's is touched.
+QString writeProblem(const QString &folder)
 {
-    QFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly))
+    QTemporaryFile probe(folder + QStringLiteral("/.tavimora-XXXXXX"));
+    if (!probe.open())
         return probe.errorString();
-    probe.remove();
     return {};
 }
 
@@ -67,11 +70,30 @@ QString DownloadsWindow::downloadFolder()
     return QDir::homePath();
 }
 
+DownloadsWindow::~DownloadsWindow() = default;
+
+void DownloadsWindow::keepDialogSettingsForThisRun()
+{
+    if (m_dialogSettings)
+        return;
+    // Qt's file dialog reads and writes its history (the folders last visited) in the user's Qt
+    // settings. The program keeps no settings: the dialog's go to a folder of this run's, so it
+    // remembers the last folder until the program ends and leaves nothing behind.
+    m_dialogSettings = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tavimora-dialogs.XXXXXX"));
+    if (!m_dialogSettings->isValid()) {
+        qWarning("No folder for the file dialog's history (%s); it may be kept with Qt's settings.",
+                 qPrintable(m_dialogSettings->errorString()));
+        return;
+    }
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, m_dialogSettings->path());
+}
+
 void DownloadsWindow::offer(QWebEngineDownloadRequest *download)
 {
+    keepDialogSettingsForThisRun();
     QString suggested = QDir(downloadFolder()).filePath(download->downloadFileName());
     QFileInfo chosen;
-    QString partialName;
     // Until the user picks a place that can be written, or gives up.
     forever {
         const QString target =
@@ -81,8 +103,7 @@ void DownloadsWindow::offer(QWebEngineDownloadRequest *download)
             return;
         }
         chosen.setFile(target);
-        partialName = chosen.fileName() + QStringLiteral(".part");
-        const QString problem = writeProblem(chosen.dir().filePath(partialName));
+        const QString problem = writeProblem(chosen.absolutePath());
         if (problem.isEmpty())
             break;
         QMessageBox::warning(QApplication::activeWindow(), tr("无法保存"),
@@ -90,8 +111,10 @@ void DownloadsWindow::offer(QWebEngineDownloadRequest *download)
                                  .arg(chosen.absolutePath(), problem));
         suggested = target;
     }
+    // The engine fetches into a file of its own beside the target and gives it the chosen name
+    // (replacing a file there, as the user agreed in the dialog) only when it is complete.
     download->setDownloadDirectory(chosen.absolutePath());
-    download->setDownloadFileName(partialName);
+    download->setDownloadFileName(chosen.fileName());
     download->accept();
 
     m_items->insertWidget(m_items->count() - 1, new DownloadItem(download, chosen.absoluteFilePath(), this));

@@ -2,6 +2,9 @@
 
 #include "components/TForm.h"
 
+#include <memory>
+
+class QTemporaryDir;
 class QVBoxLayout;
 class QWebEngineDownloadRequest;
 
@@ -12,6 +15,7 @@ class DownloadsWindow : public TForm
 
 public:
     explicit DownloadsWindow(QWidget *parent = nullptr);
+    ~DownloadsWindow() override;
 
     // Asks where to save the download and starts it there, or cancels it. A folder that cannot
     // be written is refused before anything is saved, and the user asked again. Must run inside
@@ -23,5 +27,8 @@ public:
     static QString downloadFolder();
 
 private:
+    void keepDialogSettingsForThisRun();
+
     QVBoxLayout *m_items;
+    std::unique_ptr<QTemporaryDir> m_dialogSettings;
 };

@@ -17,6 +17,7 @@ Fixtures for the browser tests:
   /reset                 starts a page, then resets the connection
   /loop                  redirects to itself
   /__result?...          a fixture's report; only logged
+  --front NAME           every other page is the fixture NAME (a test's own start pages)
   /ws/ping?every=S       a WebSocket that sends "ping N" every S seconds (default 5) for 10 minutes
                          at most, as a game server pings its players; each message sent and
                          received is logged (path /ws/ping, "sent" or "received", with its time)
@@ -64,6 +65,7 @@ class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     log_lock = threading.Lock()
     log_file = None
+    front = None
 
     def record(self):
         parts = urlsplit(self.path)
@@ -169,6 +171,10 @@ class Handler(BaseHTTPRequestHandler):
             every = float(parse_qs(entry["query"]).get("every", ["5"])[0])
             pingsocket.serve(self, every, lambda **fields: self.note(path, **fields))
             return
+        if self.front:
+            with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", self.front), "rb") as f:
+                self.send(200, "text/html; charset=utf-8", f.read())
+            return
         host = entry["host"].split(":")[0]
         title = html.escape(host + path)
         body = PAGE.format(title=title, path=html.escape(self.path)).encode("utf-8")
@@ -196,7 +202,9 @@ def main():
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--port", type=int, default=0, help="a given port rather than a free one")
+    parser.add_argument("--front", help="a fixture served for every other page")
     args = parser.parse_args()
+    Handler.front = args.front
     Handler.log_file = open(args.log, "a", encoding="utf-8")
     ThreadingHTTPServer.allow_reuse_address = True
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)

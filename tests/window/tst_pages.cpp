@@ -478,7 +478,9 @@ void TestPages::downloads()
     QFETCH(bool, smallDisk);
     QFETCH(bool, complete);
     QFETCH(QString, status);
-    QString folder = m_downloads.path();
+    // A folder of each case's own, so that what a case leaves behind shows.
+    QString folder = QDir(m_downloads.path()).filePath(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QVERIFY(QDir().mkpath(folder));
     std::unique_ptr<ScratchFileSystem> disk;
     if (smallDisk && qEnvironmentVariableIsSet("TAVIMORA_TEST_SMALL_DISK")) {
         // An ordinary user's run is given one by the harness, empty.
@@ -517,8 +519,8 @@ void TestPages::downloads()
     QVERIFY2(accessibleText(item, QAccessible::Description).startsWith(status),
              qPrintable(accessibleText(item, QAccessible::Description)));
 
-    QCOMPARE(QFile::exists(target), complete);
-    QVERIFY(!QFile::exists(target + QStringLiteral(".part")));
+    // The file, whole, or nothing at all: no partial file under any name.
+    QTRY_COMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), complete ? QStringList{QFileInfo(target).fileName()} : QStringList());
     if (complete) {
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
