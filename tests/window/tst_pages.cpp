@@ -21,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
@@ -340,10 +341,13 @@ private slots:
     void downloadFolderOffered_data();
     void downloadFolderOffered();
     void unwritableFolderIsRefusedBeforeSaving();
+    void fullScreenInAndOutRestoresTheLayout_data();
     void fullScreenInAndOutRestoresTheLayout();
     void permissionsAreAnsweredAtOnce();
     void aDialogLoopCanBeStopped();
     void aSiteThatComesBackLoadsAgain();
+    void aQuestionInSightGetsTheUsersAnswer_data();
+    void aQuestionInSightGetsTheUsersAnswer();
     void aQuestionOutOfSightHoldsNothingUp_data();
     void aQuestionOutOfSightHoldsNothingUp();
     void aQuestionEndsWhenItsPageLeavesSight_data();
@@ -411,8 +415,10 @@ void TestPages::popupsOpenAsWindowsOnTheSameProfile_data()
     QTest::addColumn<QPoint>("click");
     QTest::addColumn<QString>("via");
     QTest::addColumn<QSize>("client");
-    QTest::newRow("target=_blank link") << QPoint(120, 60) << "link" << QSize(910, 665);
-    QTest::newRow("window.open") << QPoint(120, 180) << "script" << QSize(420, 300);
+    QTest::addColumn<bool>("fromMenu"); // the right-click menu's "open link in new window"
+    QTest::newRow("target=_blank link") << QPoint(120, 60) << "link" << QSize(910, 665) << false;
+    QTest::newRow("window.open") << QPoint(120, 180) << "script" << QSize(420, 300) << false;
+    QTest::newRow("open link in new window") << QPoint(120, 60) << "link" << QSize(910, 665) << true;
 }
 
 void TestPages::popupsOpenAsWindowsOnTheSameProfile()
@@ -420,10 +426,23 @@ void TestPages::popupsOpenAsWindowsOnTheSameProfile()
     QFETCH(QPoint, click);
     QFETCH(QString, via);
     QFETCH(QSize, client);
+    QFETCH(bool, fromMenu);
     TWebBrowser *browser = m_host->browser();
     QVERIFY(loadAndWait(browser, fixture(QStringLiteral("popups.html"))));
 
-    QVERIFY(clickInPage(browser, click));
+    if (fromMenu) {
+        QVERIFY(clickInPage(browser, click, Qt::RightButton));
+        QTRY_VERIFY(visibleTopLevel<QMenu>());
+        QMenu *menu = visibleTopLevel<QMenu>();
+        QAction *open = browser->pageAction(QWebEnginePage::OpenLinkInNewWindow);
+        QVERIFY(menu->actions().contains(open));
+        QVERIFY(open->isEnabled() && open->isVisible());
+        QVERIFY2(isChinese(open->text()), qPrintable(open->text()));
+        menu->close();
+        open->trigger();
+    } else {
+        QVERIFY(clickInPage(browser, click));
+    }
     QTRY_COMPARE(openedWindows(m_host.get()).size(), 1);
     QPointer<TBrowserWindow> popup = openedWindows(m_host.get()).first();
     QTRY_COMPARE(popup->Caption(), QStringLiteral("弹出窗口"));
@@ -650,12 +669,21 @@ void TestPages::unwritableFolderIsRefusedBeforeSaving()
     QVERIFY(QFile::exists(picks[1]));
 }
 
+void TestPages::fullScreenInAndOutRestoresTheLayout_data()
+{
+    QTest::addColumn<bool>("pageLeaves"); // the page leaves full screen itself; else the user's Esc
+    QTest::newRow("Esc") << false;
+    QTest::newRow("the page leaves") << true;
+}
+
 void TestPages::fullScreenInAndOutRestoresTheLayout()
 {
+    QFETCH(bool, pageLeaves);
     const auto main = shownMainWindow();
     QVERIFY(main);
     TWebBrowser *browser = main->wb1;
-    QVERIFY(loadAndWait(browser, fixture(QStringLiteral("fullscreen.html"))));
+    const int before = RequestLog::results(QStringLiteral("fullscreen")).size();
+    QVERIFY(loadAndWait(browser, fixture(pageLeaves ? QStringLiteral("fullscreen.html?leave") : QStringLiteral("fullscreen.html"))));
     // Held here: while full screen the page lives in another view.
     QWebEnginePage *page = browser->page();
     const QRect window = main->geometry();
@@ -666,12 +694,13 @@ void TestPages::fullScreenInAndOutRestoresTheLayout()
     QWidget *full = topLevelNamed(QStringLiteral("fullScreenWindow"));
     QTRY_COMPARE(page->title(), QStringLiteral("fullscreen"));
     QTRY_COMPARE(full->geometry(), full->screen()->geometry());
-    QTRY_COMPARE(RequestLog::results(QStringLiteral("fullscreen")).size(), 1);
-    QCOMPARE(RequestLog::results(QStringLiteral("fullscreen")).first().queryItemValue(QStringLiteral("value")),
+    QTRY_COMPARE(RequestLog::results(QStringLiteral("fullscreen")).size(), before + 1);
+    QCOMPARE(RequestLog::results(QStringLiteral("fullscreen")).last().queryItemValue(QStringLiteral("value")),
              QStringLiteral("granted"));
-    QTRY_COMPARE(onScreen(full, full->rect().center()), pageGreen);
-
-    QTest::keyClick(full, Qt::Key_Escape);
+    if (!pageLeaves) {
+        QTRY_COMPARE(onScreen(full, full->rect().center()), pageGreen);
+        QTest::keyClick(full, Qt::Key_Escape);
+    }
     QTRY_COMPARE(page->title(), QStringLiteral("windowed"));
     QTRY_VERIFY(!topLevelNamed(QStringLiteral("fullScreenWindow")));
     QCOMPARE(browser->page(), page);
@@ -748,6 +777,50 @@ void TestPages::aDialogLoopCanBeStopped()
     QVERIFY(seen[0].overItsWindow);
     QVERIFY(!seen[0].offeredBlocking);
     QVERIFY(seen[1].offeredBlocking);
+}
+
+void TestPages::aQuestionInSightGetsTheUsersAnswer_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("ok");      // the user's button
+    QTest::addColumn<QString>("typed"); // what the user types into a prompt; null: nothing
+    QTest::addColumn<QString>("answer"); // what the page gets
+    QTest::newRow("confirm, OK") << "confirm" << true << QString() << "true";
+    QTest::newRow("confirm, cancel") << "confirm" << false << QString() << "false";
+    QTest::newRow("prompt, typed") << "prompt" << true << QStringLiteral("你好 42") << "你好 42";
+    QTest::newRow("prompt, default kept") << "prompt" << true << QString() << "默认";
+    QTest::newRow("prompt, emptied") << "prompt" << true << QStringLiteral("") << "";
+    QTest::newRow("prompt, cancel") << "prompt" << false << QStringLiteral("丢掉") << "null";
+}
+
+void TestPages::aQuestionInSightGetsTheUsersAnswer()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, ok);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    TWebBrowser *browser = m_host->browser();
+    QVERIFY(loadAndWait(browser, fixture(QStringLiteral("away.html?on=click&kind=") + kind)));
+    const int answers = RequestLog::results(QStringLiteral("away")).size();
+    QString shownValue;
+    const DialogAnswerer<PageDialog> user([&](PageDialog *dialog) {
+        if (auto *field = dialog->findChild<QLineEdit *>()) {
+            shownValue = field->text();
+            if (!typed.isNull())
+                field->setText(typed);
+        }
+        if (ok)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    QVERIFY(clickInPage(browser, QPoint(120, 60)));
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::results(QStringLiteral("away")).size(), answers + 1, 10000);
+    QCOMPARE(RequestLog::results(QStringLiteral("away")).last().queryItemValue(QStringLiteral("value"),
+                                                                               QUrl::FullyDecoded),
+             answer);
+    // The prompt offers the page's default value.
+    QCOMPARE(shownValue, kind == QLatin1String("prompt") ? QStringLiteral("默认") : QString());
 }
 
 void TestPages::aQuestionOutOfSightHoldsNothingUp_data()
@@ -1229,9 +1302,14 @@ void TestPages::findInPage()
         QVERIFY2(tree.contains(QString::fromUtf8(name)), name);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("apple"));
     auto *count = browser->findBar()->findChild<QLabel *>(QStringLiteral("findCount"));
-    QTRY_COMPARE(count->text(), QStringLiteral("1/2"));
+    QTRY_COMPARE(count->text(), QStringLiteral("1/3"));
+    // Enter goes forward, Shift+Enter back, both round the ends.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_COMPARE(count->text(), QStringLiteral("2/2"));
+    QTRY_COMPARE(count->text(), QStringLiteral("2/3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    QTRY_COMPARE(count->text(), QStringLiteral("1/3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    QTRY_COMPARE(count->text(), QStringLiteral("3/3"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!browser->findBar()->isVisible());
 }
@@ -1258,6 +1336,10 @@ void TestPages::browserKeys()
 
     QTest::keyClick(surface, Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(browser->zoomFactor(), 1.1);
+    // The key marked "+" and "=", without Shift.
+    QTest::keyClick(surface, Qt::Key_Equal, Qt::ControlModifier);
+    QCOMPARE(browser->zoomFactor(), 1.25);
+    QTest::keyClick(surface, Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(surface, Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(surface, Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(browser->zoomFactor(), 0.9);
@@ -1268,6 +1350,16 @@ void TestPages::browserKeys()
     QApplication::sendEvent(surface, &wheel);
     QCOMPARE(browser->zoomFactor(), 1.1);
     browser->resetZoom();
+
+    // Esc stops a load that hangs (the server would hold it for a minute).
+    QSignalSpy finished(browser, &QWebEngineView::loadFinished);
+    const auto hangs = RequestLog::requestsFor(QStringLiteral("/hang")).size();
+    browser->load(QUrl(site + QStringLiteral("/hang")));
+    QTRY_VERIFY(RequestLog::requestsFor(QStringLiteral("/hang")).size() > hangs);
+    QVERIFY(finished.isEmpty());
+    QTest::keyClick(browser->focusProxy(), Qt::Key_Escape);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().toBool(), false);
 }
 
 void TestPages::contextMenuHasNoDeveloperTools()
