@@ -20,8 +20,8 @@ class TestMonitors : public QObject
 
 private slots:
     void initTestCase();
-    void aHugePopupFitsTheMonitorItOpensOn_data();
-    void aHugePopupFitsTheMonitorItOpensOn();
+    void aPopupOpensOnTheMonitorOfItsOpener_data();
+    void aPopupOpensOnTheMonitorOfItsOpener();
 };
 
 void TestMonitors::initTestCase()
@@ -37,16 +37,20 @@ void TestMonitors::initTestCase()
     QVERIFY(skin->SkinActive());
 }
 
-void TestMonitors::aHugePopupFitsTheMonitorItOpensOn_data()
+void TestMonitors::aPopupOpensOnTheMonitorOfItsOpener_data()
 {
     QTest::addColumn<int>("monitor");
-    QTest::newRow("left") << 0;
-    QTest::newRow("right") << 1;
+    QTest::addColumn<bool>("huge"); // 50000 by 50000; else 420 by 300
+    QTest::newRow("left, huge") << 0 << true;
+    QTest::newRow("right, huge") << 1 << true;
+    QTest::newRow("left, normal") << 0 << false;
+    QTest::newRow("right, normal") << 1 << false;
 }
 
-void TestMonitors::aHugePopupFitsTheMonitorItOpensOn()
+void TestMonitors::aPopupOpensOnTheMonitorOfItsOpener()
 {
     QFETCH(int, monitor);
+    QFETCH(bool, huge);
     QScreen *screen = QGuiApplication::screens().at(monitor);
     const QRect area = screen->availableGeometry();
 
@@ -58,9 +62,13 @@ void TestMonitors::aHugePopupFitsTheMonitorItOpensOn()
     QCOMPARE(opener->screen(), screen);
     QVERIFY(loadAndWait(opener->browser(), QUrl(QStringLiteral("http://www.zorvane.com/fixture/popups.html"))));
 
-    // The page asks for 50000 by 50000.
-    QVERIFY(clickInPage(opener->browser(), QPoint(120, 300)));
+    QVERIFY(clickInPage(opener->browser(), QPoint(120, huge ? 300 : 180)));
     QPointer<TBrowserWindow> popup;
+    // A case that fails leaves no window for the next to find.
+    const auto closePopup = qScopeGuard([&popup] {
+        if (popup)
+            popup->close();
+    });
     QTRY_VERIFY((popup = [&]() -> TBrowserWindow * {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *window = qobject_cast<TBrowserWindow *>(w);
@@ -70,14 +78,20 @@ void TestMonitors::aHugePopupFitsTheMonitorItOpensOn()
         return nullptr;
     }()));
     QTRY_COMPARE(popup->Caption(), QStringLiteral("弹出窗口"));
-    // As large as the monitor allows, and all of it on that monitor.
-    QTRY_COMPARE(popup->frameGeometry().size(), area.size());
-    QTRY_VERIFY2(area.contains(popup->frameGeometry()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                .arg(popup->frameGeometry().x())
-                                .arg(popup->frameGeometry().y())
-                                .arg(popup->frameGeometry().width())
-                                .arg(popup->frameGeometry().height())));
+    const auto geometry = [&] {
+        const QRect g = popup->frameGeometry();
+        return QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    };
+    if (huge) {
+        // As large as the monitor allows, and all of it on that monitor.
+        QTRY_COMPARE(popup->frameGeometry().size(), area.size());
+    } else {
+        // The size asked for, centred on the opener's monitor.
+        QTRY_COMPARE(popup->clientRect().size(), QSize(420, 300));
+        const QPoint offCentre = popup->frameGeometry().center() - area.center();
+        QTRY_VERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1, qPrintable(geometry()));
+    }
+    QTRY_VERIFY2(area.contains(popup->frameGeometry()), qPrintable(geometry()));
     popup->close();
     QTRY_VERIFY(popup.isNull());
 }
