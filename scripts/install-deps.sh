@@ -13,6 +13,8 @@ packages=(
     desktop-file-utils appstream dpkg-dev file
     # the virtual desktop of the tests and of a run without a display
     xvfb openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3 procps
+    # the test server's self-signed certificate
+    openssl
     # a Wayland compositor for the tests (headless)
     weston
     # the desktop's accessibility bus, and a screen reader's view of it for the tests

@@ -93,3 +93,13 @@ QList<SocketEvent> RequestLog::socketEvents()
     }
     return result;
 }
+
+QStringList RequestLog::tlsHandshakes()
+{
+    QStringList result;
+    for (const QJsonObject &e : entries()) {
+        if (e.value(QLatin1String("path")).toString() == QLatin1String("/__tls"))
+            result.append(e.value(QLatin1String("result")).toString());
+    }
+    return result;
+}

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 
 // The local page server's request log (see tests/harness/pageserver.py).
@@ -36,5 +37,7 @@ QList<PageRequest> requestsFor(const QString &path);
 QList<QUrlQuery> results(const QString &name);
 // What the server's WebSockets said and heard, in order.
 QList<SocketEvent> socketEvents();
+// The outcome of each TLS handshake with the server, in order: "accepted" or "refused".
+QStringList tlsHandshakes();
 
 } // namespace RequestLog

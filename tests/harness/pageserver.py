@@ -7,6 +7,11 @@ Cookie). Each page sets a persistent and a session cookie and a local-storage va
 beacon to /__loaded once its onload has fired, saying whether the storage value was already there,
 and one to /__painted once a frame of it has been drawn (a page out of sight draws none).
 
+With --tls-dir DIR the same port also speaks HTTPS, with a self-signed certificate made in DIR at
+start (openssl): a browser must refuse it. Each TLS handshake is logged (path /__tls, "accepted"
+or "refused"). With --front NAME every page that is not one of the fixtures below is the fixture
+NAME (a test's own start pages).
+
 Fixtures for the browser tests:
   /fixture/NAME          tests/harness/fixtures/NAME
   /download/N/NAME       an attachment of N bytes
@@ -17,7 +22,6 @@ Fixtures for the browser tests:
   /reset                 starts a page, then resets the connection
   /loop                  redirects to itself
   /__result?...          a fixture's report; only logged
-  --front NAME           every other page is the fixture NAME (a test's own start pages)
   /ws/ping?every=S       a WebSocket that sends "ping N" every S seconds (default 5) for 10 minutes
                          at most, as a game server pings its players; each message sent and
                          received is logged (path /ws/ping, "sent" or "received", with its time)
@@ -28,7 +32,9 @@ import json
 import os
 import re
 import socket
+import ssl
 import struct
+import subprocess
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -83,6 +89,13 @@ class Handler(BaseHTTPRequestHandler):
             self.log_file.write(json.dumps(entry, ensure_ascii=False) + "\n")
             self.log_file.flush()
         return entry
+
+    @classmethod
+    def log_tls(cls, result, reason):
+        entry = dict(time=time.time(), host="", path="/__tls", query="", result=result, reason=reason)
+        with cls.log_lock:
+            cls.log_file.write(json.dumps(entry, ensure_ascii=False) + "\n")
+            cls.log_file.flush()
 
     def note(self, path, **fields):
         """A log entry of the server's own, beside the requests'."""
@@ -197,17 +210,56 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
 
+class Server(ThreadingHTTPServer):
+    """Plain HTTP, or TLS when a connection opens with a TLS handshake and a certificate is set."""
+    tls = None
+
+    def finish_request(self, request, client_address):
+        # In the connection's own thread: an idle connection (a browser's preconnect) holds up
+        # nothing else.
+        if self.tls is not None:
+            request.settimeout(30)
+            try:
+                first = request.recv(1, socket.MSG_PEEK)
+            except OSError:
+                return
+            if first == b"\x16":
+                try:
+                    request = self.tls.wrap_socket(request, server_side=True)
+                except (ssl.SSLError, OSError) as e:
+                    Handler.log_tls("refused", str(e))
+                    return
+                Handler.log_tls("accepted", "")
+            request.settimeout(None)
+        super().finish_request(request, client_address)
+
+
+def self_signed(folder):
+    """A TLS context with a certificate that no browser trusts, made in folder."""
+    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                    "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=secure.test",
+                    "-addext", "subjectAltName=DNS:secure.test"],
+                   check=True, capture_output=True, timeout=30)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--port", type=int, default=0, help="a given port rather than a free one")
     parser.add_argument("--front", help="a fixture served for every other page")
+    parser.add_argument("--tls-dir", help="also speak HTTPS, with a self-signed certificate made here")
     args = parser.parse_args()
     Handler.front = args.front
     Handler.log_file = open(args.log, "a", encoding="utf-8")
-    ThreadingHTTPServer.allow_reuse_address = True
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    Server.allow_reuse_address = True
+    if args.tls_dir:
+        Server.tls = self_signed(args.tls_dir)
+    server = Server(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
     with open(args.port_file + ".tmp", "w") as f:
         f.write(str(server.server_address[1]))

@@ -155,8 +155,9 @@ export TAVIMORA_TEST_TINT2RC="$here/tint2rc"
 if [ "$server" = 1 ]; then
     export TAVIMORA_TEST_LOG="$scratch/requests.log"
     : >"$TAVIMORA_TEST_LOG"
+    mkdir "$scratch/tls"
     python3 "$here/pageserver.py" --port-file "$scratch/port" --log "$TAVIMORA_TEST_LOG" \
-        >"$scratch/server.log" 2>&1 &
+        --tls-dir "$scratch/tls" >"$scratch/server.log" 2>&1 &
     pids+=($!)
     wait_for 100 test -s "$scratch/port" || { echo "page server did not start" >&2; exit 1; }
     export TAVIMORA_TEST_PORT=$(cat "$scratch/port")

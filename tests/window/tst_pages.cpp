@@ -358,6 +358,7 @@ private slots:
     void leavingAPageAsksClosingDoesNot();
     void linksForOtherProgramsAsk_data();
     void linksForOtherProgramsAsk();
+    void anInvalidCertificateIsRefusedWithNoWayPast();
     void loadErrorsShowAnErrorPage_data();
     void loadErrorsShowAnErrorPage();
     void findInPage();
@@ -1228,6 +1229,41 @@ void TestPages::aSiteThatComesBackLoadsAgain()
     QTRY_COMPARE_WITH_TIMEOUT(later.requests(QStringLiteral("/elsewhere.html")), 1, 5000);
     QTRY_VERIFY(!notice()->isVisible());
     QCOMPARE(browser->url(), elsewhere);
+}
+
+void TestPages::anInvalidCertificateIsRefusedWithNoWayPast()
+{
+    // The test server speaks HTTPS on its port too, with a certificate of its own making.
+    TWebBrowser *browser = m_host->browser();
+    const QString path = QStringLiteral("/fixture/color.html");
+    const auto reached = [&path] {
+        const auto requests = RequestLog::requestsFor(path);
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const PageRequest &r) { return r.host == QLatin1String("secure.test"); });
+    };
+    const int handshakes = RequestLog::tlsHandshakes().size();
+    QSignalSpy finished(browser, &QWebEngineView::loadFinished);
+    browser->load(QUrl(QStringLiteral("https://secure.test") + path));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(RequestLog::tlsHandshakes().size() > handshakes);
+    QVERIFY(!RequestLog::tlsHandshakes().mid(handshakes).contains(QStringLiteral("accepted")));
+
+    // Whatever the error page offers, nothing gets past: every link and button on it pressed.
+    bool pressed = false;
+    browser->page()->runJavaScript(QStringLiteral(
+        "document.querySelectorAll('a, button, input').forEach(function (e) { e.click(); }); true"),
+                                   [&pressed](const QVariant &) { pressed = true; });
+    QTRY_VERIFY(pressed);
+    // Longer than the first pause before a retry: the program does not try again either.
+    const int tried = RequestLog::tlsHandshakes().size();
+    QTest::qWait(3000);
+    QCOMPARE(reached(), 0);
+    QCOMPARE(RequestLog::tlsHandshakes().size(), tried);
+    QVERIFY(!RequestLog::tlsHandshakes().mid(handshakes).contains(QStringLiteral("accepted")));
+    QCOMPARE(browser->url().host(), QStringLiteral("secure.test"));
+    const QWidget *retry = browser->parentWidget()->findChild<QWidget *>(QStringLiteral("networkNotice"));
+    QVERIFY(!retry || !retry->isVisible());
 }
 
 void TestPages::loadErrorsShowAnErrorPage_data()
