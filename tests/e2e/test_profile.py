@@ -131,6 +131,30 @@ class ProfileTest(unittest.TestCase):
         self.assertIn(line, program.errors())
         self.assertNotIn(SECOND_COPY, program.errors())
 
+    def test_a_killed_copy_leaves_its_lock_and_the_next_start_takes_the_folder(self):
+        env = fresh_profile()
+        run_once(env)
+        # Killed as a crash or the out-of-memory killer ends it: the program's process alone,
+        # with no chance to let go of its lock.
+        program, _, _ = start(env)
+        self.addCleanup(program.stop)
+        os.kill(program.process.pid, signal.SIGKILL)
+        self.assertEqual(program.wait(), -signal.SIGKILL)
+        lock = os.path.join(env["XDG_DATA_HOME"], "tavimora", "QtWebEngine", "Default", "tavimora.lock")
+        self.assertTrue(os.path.exists(lock), "the killed copy left no lock: nothing tested")
+        # Its pages' processes go with it before the next start.
+        wait_for(lambda: not subprocess.run(["pgrep", "-g", str(program.process.pid)],
+                                            capture_output=True).stdout, 20, "the killed copy's processes gone")
+
+        # The next copy knows the lock for a dead one's: it takes the folder and finds what the
+        # first run wrote.
+        again, wid, mark = start(env)
+        self.addCleanup(again.stop)
+        subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
+        self.assertEqual(again.wait(), 0)
+        self.assertNotIn(SECOND_COPY, again.errors())
+        self.assert_kept(mark)
+
     def test_a_second_signal_while_closing_ends_at_once(self):
         program, _, _ = start(fresh_profile())
         self.addCleanup(program.stop)
