@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Started while its sites cannot be reached, the program loads them by itself once they can.
+"""Started while its sites cannot be reached, the program loads them by itself once they can:
+on its own pace, or at once when NetworkManager says the network is back (a stand-in for it on a
+private system bus, python3-dbusmock; hence Debian's own Python).
 
     test_offline.py PATH/TO/tavimora    (on a virtual desktop)
 """
@@ -19,6 +21,8 @@ HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harnes
 START_PAGES = sorted(["tavimora.zorvane.com", "www.zorvane.com", "zorvane.com", "www.baidu.com", "www.so.com"])
 # The pauses before the first attempts: the third comes 2 + 5 + 10 s after the first failure.
 PACE = (2, 5, 10)
+# And the fourth 30 s after the third.
+FOURTH_PAUSE = 30
 
 
 def free_port():
@@ -27,7 +31,55 @@ def free_port():
         return s.getsockname()[1]
 
 
+def loaded(log):
+    """Pages of the program loaded from the server that writes log."""
+    if not os.path.exists(log):
+        return 0
+    with open(log, encoding="utf-8") as f:
+        return len([e for e in map(json.loads, f) if e["path"] == "/__loaded"])
+
+
 class OfflineTest(unittest.TestCase):
+    def start_server(self, port, log):
+        server = subprocess.Popen([sys.executable, os.path.join(HARNESS, "pageserver.py"), "--port", str(port),
+                                   "--port-file", log + ".port", "--log", log])
+        self.addCleanup(lambda: (server.terminate(), server.wait()))
+        wait_for(lambda: os.path.exists(log + ".port"), 10, "the page server")
+
+    def test_at_once_when_network_manager_says_the_network_is_back(self):
+        import dbus
+        from dbusmock import MOCK_IFACE, DBusTestCase
+        from dbusmock.templates.networkmanager import NMState
+        # A system bus of the test's own, with NetworkManager saying there is no network.
+        DBusTestCase.start_system_bus()
+        self.addCleanup(lambda: DBusTestCase.stop_dbus(DBusTestCase.system_bus_pid))
+        manager, manager_object = DBusTestCase.spawn_server_template(
+            "networkmanager", {"State": dbus.UInt32(NMState.NM_STATE_DISCONNECTED)}, stdout=subprocess.DEVNULL)
+        self.addCleanup(lambda: (manager.terminate(), manager.wait()))
+        network_manager = dbus.Interface(manager_object, MOCK_IFACE)
+
+        port = free_port()
+        log = os.path.join(os.environ["TAVIMORA_TEST_DIR"], "network-manager.log")
+        started = time.monotonic()
+        program = Program(PROGRAM, {"QTWEBENGINE_CHROMIUM_FLAGS": '--host-resolver-rules="MAP * 127.0.0.1:%d"' % port,
+                                    "DBUS_SYSTEM_BUS_ADDRESS": os.environ["DBUS_SYSTEM_BUS_ADDRESS"]})
+        self.addCleanup(program.stop)
+        wait_for(lambda: CAPTION in [t for _, t in windows()], 30, "the main window")
+        # Past the third attempt, in the long pause before the fourth (at least 2 + 5 + 10 + 30 s
+        # after the start): the sites can be reached again, but NetworkManager has not said so.
+        time.sleep(max(0, started + sum(PACE) + 13 - time.monotonic()))
+        self.start_server(port, log)
+        time.sleep(1)
+        self.assertEqual(loaded(log), 0, "loaded before NetworkManager said anything")
+        network_manager.SetGlobalConnectionState(dbus.UInt32(NMState.NM_STATE_CONNECTED_GLOBAL))
+        said = time.monotonic()
+        # Well before the fourth attempt would have come.
+        wait_for(lambda: loaded(log) >= 5, started + sum(PACE) + FOURTH_PAUSE - 3 - time.monotonic(),
+                 "the five start pages loaded once NetworkManager said the network was back")
+        print("loaded again %.1f s after NetworkManager said so" % (time.monotonic() - said))
+        os.kill(program.process.pid, signal.SIGTERM)
+        self.assertEqual(program.wait(), 0)
+
     def test_five_tabs_come_back_with_the_network(self):
         port = free_port()
         log = os.path.join(os.environ["TAVIMORA_TEST_DIR"], "offline.log")
@@ -42,9 +94,7 @@ class OfflineTest(unittest.TestCase):
 
         # The network comes back 10 s after the start.
         time.sleep(max(0, started + 10 - time.monotonic()))
-        server = subprocess.Popen([sys.executable, os.path.join(HARNESS, "pageserver.py"), "--port", str(port),
-                                   "--port-file", log + ".port", "--log", log])
-        self.addCleanup(lambda: (server.terminate(), server.wait()))
+        self.start_server(port, log)
         up = time.monotonic()
 
         def entries():
