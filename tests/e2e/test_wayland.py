@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The program as a Wayland client, in a headless Wayland compositor (weston) started here.
+"""The program as a Wayland client, in a Wayland compositor (weston) started here: headless, or
+drawing into the virtual desktop's X server, which gives it a pointer that xdotool moves.
 
-    test_wayland.py PATH/TO/tavimora    (on a virtual desktop, for its page server)
+    test_wayland.py PATH/TO/tavimora    (on a virtual desktop without a window manager)
 """
 import os
 import signal
@@ -10,22 +11,28 @@ import sys
 import tempfile
 import unittest
 
-from desktop import Program, main, painted_since, request_log, start_pages_since, wait_for
+from desktop import (Program, drag, main, move_pointer, painted_since, request_log,
+                     start_pages_since, wait_for)
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 SOCKET = "tavimora-test"
 OWN_LINES = ["Running as root: the web page sandbox is turned off."] if os.geteuid() == 0 else []
 
 
-class Compositor:
-    """weston on its headless backend, with a runtime folder of its own."""
+# The line under the skin's caption bar, as the skin draws it.
+CAPTION_LINE = bytes((0x8f, 0xb2, 0xe0))
 
-    def __init__(self):
+
+class Compositor:
+    """weston with a runtime folder of its own: headless, or in a window of the X server (at its
+    top left corner, so that the screen's coordinates are the compositor's)."""
+
+    def __init__(self, backend="headless-backend.so"):
         self.runtime = tempfile.mkdtemp(prefix="wayland.", dir=os.environ["TAVIMORA_TEST_DIR"])
         os.chmod(self.runtime, 0o700)
         self.log = open(os.path.join(self.runtime, "weston.log"), "w")
         self.process = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=" + SOCKET,
+            ["weston", "--backend=" + backend, "--use-pixman", "--socket=" + SOCKET,
              "--width=1280", "--height=800", "--idle-time=0"],
             env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime), stdout=self.log, stderr=self.log)
         wait_for(lambda: os.path.exists(os.path.join(self.runtime, SOCKET)), 10, "weston's socket")
@@ -42,7 +49,47 @@ class Compositor:
         self.log.close()
 
 
+def caption_line():
+    """Where the line under the caption bar starts on the screen (x, y), or None."""
+    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, timeout=20).stdout
+    header, width_height, _, pixels = data.split(b"\n", 3)
+    width, height = map(int, width_height.split())
+    run_of = CAPTION_LINE * 400
+    for y in range(height):
+        row = pixels[y * width * 3:(y + 1) * width * 3]
+        at = row.find(run_of)
+        while at >= 0 and at % 3:
+            at = row.find(run_of, at + 1)
+        if at >= 0:
+            return at // 3, y
+    return None
+
+
 class WaylandTest(unittest.TestCase):
+    def test_dragging_the_caption_has_the_compositor_move_the_window(self):
+        compositor = Compositor("x11-backend.so")
+        self.addCleanup(compositor.stop)
+        mark = len(request_log())
+        # Its protocol requests on standard error (the developers' switch lets them through).
+        program = Program(PROGRAM, dict(compositor.client_environment(), WAYLAND_DEBUG="client",
+                                        TAVIMORA_DEBUG="1"))
+        self.addCleanup(program.stop)
+        wait_for(lambda: painted_since(mark), 30, "the first tab's page drawn")
+        move_pointer(1900, 1060)
+        x, y = wait_for(caption_line, 10, "the caption bar on the screen")
+
+        # Into the compositor's window from outside it, so that it notices the pointer.
+        move_pointer(1900, 1060)
+        move_pointer(x + 300, y - 20)
+        drag((x + 300, y - 20), (100, 60), 4)
+        move_pointer(1900, 1060)  # the pointer's picture off the line looked for
+        wait_for(lambda: caption_line() == (x + 100, y + 60), 10,
+                 "the window moved by 100,60 (it was at %s, is at %s)" % ((x, y), caption_line()))
+        # The compositor moved it, asked to by the program (a Wayland client cannot place itself).
+        self.assertTrue([line for line in program.errors() if "xdg_toplevel@" in line and ".move(" in line])
+        os.kill(program.process.pid, signal.SIGTERM)
+        self.assertEqual(program.wait(), 0)
+
     def test_runs_shows_its_pages_and_closes(self):
         compositor = Compositor()
         self.addCleanup(compositor.stop)
