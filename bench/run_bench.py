@@ -21,6 +21,8 @@ with a canvas game in the tab in front (frames per second, frame gaps, CPU):
   settling CPU time of the tree over the 20 s from 12 s after exec (pages loaded, the engine
            still tidying up after them)
   idle     CPU time of the tree over the 60 s from 35 s after exec: the steady state
+  closed   the window manager's close of the first start -> its windows gone from the screen
+           (notification-area icon and all), and -> the program ended
 
 Prints the table and the targets and writes them to BENCHMARKS.md (between the markers), with the
 date and machine. BENCH_QUICK=1 measures the start figures only (no memory, no idle CPU, no
@@ -47,6 +49,7 @@ import tempfile
 import threading
 import time
 
+import Xlib.error
 from Xlib import X, display, protocol
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -266,9 +269,10 @@ def stop(process):
         process.wait()
 
 
-def close_normally(process, timeout=20):
+def close_normally(process, timeout=20, timing=None):
     """Closes the program's windows as a user does (the window manager's close), and waits for it
-    to end. Returns whether it ended by itself."""
+    to end. Returns whether it ended by itself. timing, a dict, gets the seconds from the close
+    to the windows gone from the screen ("window_gone") and to the program's end ("ended")."""
     pids = set(tree(process.pid))
     conn = display.Display()
     try:
@@ -276,19 +280,47 @@ def close_normally(process, timeout=20):
         client_list = conn.intern_atom("_NET_CLIENT_LIST")
         wm_pid = conn.intern_atom("_NET_WM_PID")
         close = conn.intern_atom("_NET_CLOSE_WINDOW")
-        clients = root.get_full_property(client_list, X.AnyPropertyType)
-        for wid in (clients.value if clients else []):
-            window = conn.create_resource_object("window", wid)
-            pid = window.get_full_property(wm_pid, X.AnyPropertyType)
-            if pid and pid.value[0] in pids:
-                event = protocol.event.ClientMessage(window=window, client_type=close,
-                                                     data=(32, [X.CurrentTime, 2, 0, 0, 0]))
-                root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+
+        def clients():
+            listed = root.get_full_property(client_list, X.AnyPropertyType)
+            found = []
+            for wid in (listed.value if listed else []):
+                window = conn.create_resource_object("window", wid)
+                pid = window.get_full_property(wm_pid, X.AnyPropertyType)
+                if pid and pid.value[0] in pids:
+                    found.append(window)
+            return found
+
+        def on_screen():
+            # Any window of the program's that shows, at any depth: an icon in the panel too.
+            todo = list(root.query_tree().children)
+            while todo:
+                window = todo.pop()
+                try:
+                    pid = window.get_full_property(wm_pid, X.AnyPropertyType)
+                    if pid and pid.value[0] in pids and window.get_attributes().map_state == X.IsViewable:
+                        return True
+                    todo.extend(window.query_tree().children)
+                except Xlib.error.XError:
+                    pass  # gone meanwhile
+            return False
+        for window in clients():
+            event = protocol.event.ClientMessage(window=window, client_type=close,
+                                                 data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+            root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         conn.flush()
+        closed = time.monotonic()
+        if timing is not None:
+            deadline = closed + timeout
+            while on_screen() and time.monotonic() < deadline:
+                time.sleep(0.005)
+            timing["window_gone"] = time.monotonic() - closed
     finally:
         conn.close()
     try:
         process.wait(timeout=timeout)
+        if timing is not None:
+            timing["ended"] = time.monotonic() - closed
         return True
     except subprocess.TimeoutExpired:
         stop(process)
@@ -404,7 +436,7 @@ def run_twice(program, server, watcher, scratch):
             start_figures(program, server, watcher, started, first)
             time.sleep(2)  # what a user who closes it at once leaves behind
         finally:
-            if not close_normally(process):
+            if not close_normally(process, timing=result):
                 print("  (%s did not end when its window was closed)" % program, flush=True)
         time.sleep(1)
         process, started = start(program, server, watcher, home)
@@ -521,6 +553,8 @@ ROWS = [
     ("idle CPU 35–95 s after start, static pages (s)", "rest", "idle"),
     ("CPU 12–32 s, animation in a hidden tab (s)", "animated", "settling"),
     ("idle CPU 35–95 s, animation in a hidden tab (s)", "animated", "idle"),
+    ("closed after the first start: window gone (s)", "second", "window_gone"),
+    ("closed after the first start: program ended (s)", "second", "ended"),
     ("second start: window mapped (s)", "second", "window"),
     ("second start: page in view painted (s)", "second", "painted"),
     ("second start: pages loaded (s)", "second", "loaded"),

@@ -19,8 +19,6 @@ packages=(
     weston
     # the desktop's accessibility bus, and a screen reader's view of it for the tests
     dbus-daemon at-spi2-core libglib2.0-bin python3-gi gir1.2-atspi-2.0
-    # a stand-in for NetworkManager on a private system bus
-    python3-dbusmock
     # root's test run runs the window and end-to-end tests again as an ordinary user
     bubblewrap passwd util-linux
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Started while its sites cannot be reached, the program loads them by itself once they can:
-on its own pace, or at once when NetworkManager says the network is back (a stand-in for it on a
-private system bus, python3-dbusmock; hence Debian's own Python).
+on its own pace, or at once when NetworkManager says the network is back (a stand-in for it,
+tests/harness/network_manager.py, on a bus of the test's own).
 
     test_offline.py PATH/TO/tavimora    (on a virtual desktop)
 """
@@ -47,22 +47,23 @@ class OfflineTest(unittest.TestCase):
         wait_for(lambda: os.path.exists(log + ".port"), 10, "the page server")
 
     def test_at_once_when_network_manager_says_the_network_is_back(self):
-        import dbus
-        from dbusmock import MOCK_IFACE, DBusTestCase
-        from dbusmock.templates.networkmanager import NMState
-        # A system bus of the test's own, with NetworkManager saying there is no network.
-        DBusTestCase.start_system_bus()
-        self.addCleanup(lambda: DBusTestCase.stop_dbus(DBusTestCase.system_bus_pid))
-        manager, manager_object = DBusTestCase.spawn_server_template(
-            "networkmanager", {"State": dbus.UInt32(NMState.NM_STATE_DISCONNECTED)}, stdout=subprocess.DEVNULL)
-        self.addCleanup(lambda: (manager.terminate(), manager.wait()))
-        network_manager = dbus.Interface(manager_object, MOCK_IFACE)
+        # A bus of the test's own for the program's system bus, with a NetworkManager on it that
+        # says there is no network.
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(lambda: (bus.terminate(), bus.wait()))
+        address = bus.stdout.readline().strip()
+        self.assertTrue(address, "the bus did not start")
+        manager = subprocess.Popen(["/usr/bin/python3", os.path.join(HARNESS, "network_manager.py"), address, "offline"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: (manager.kill(), manager.wait()))
+        self.assertEqual(manager.stdout.readline().strip(), "ready")
 
         port = free_port()
         log = os.path.join(os.environ["TAVIMORA_TEST_DIR"], "network-manager.log")
         started = time.monotonic()
         program = Program(PROGRAM, {"QTWEBENGINE_CHROMIUM_FLAGS": '--host-resolver-rules="MAP * 127.0.0.1:%d"' % port,
-                                    "DBUS_SYSTEM_BUS_ADDRESS": os.environ["DBUS_SYSTEM_BUS_ADDRESS"]})
+                                    "DBUS_SYSTEM_BUS_ADDRESS": address})
         self.addCleanup(program.stop)
         wait_for(lambda: CAPTION in [t for _, t in windows()], 30, "the main window")
         # Past the third attempt, in the long pause before the fourth (at least 2 + 5 + 10 + 30 s
@@ -71,7 +72,9 @@ class OfflineTest(unittest.TestCase):
         self.start_server(port, log)
         time.sleep(1)
         self.assertEqual(loaded(log), 0, "loaded before NetworkManager said anything")
-        network_manager.SetGlobalConnectionState(dbus.UInt32(NMState.NM_STATE_CONNECTED_GLOBAL))
+        manager.stdin.write("online\n")
+        manager.stdin.flush()
+        self.assertEqual(manager.stdout.readline().strip(), "now online")
         said = time.monotonic()
         # Well before the fourth attempt would have come.
         wait_for(lambda: loaded(log) >= 5, started + sum(PACE) + FOURTH_PAUSE - 3 - time.monotonic(),

@@ -52,7 +52,8 @@ class SessionTest(unittest.TestCase):
             os.chmod(path, 0o755)
         self.home = os.path.join(self.top, "home")
         self.config = os.path.join(self.top, "config")
-        for folder in (self.home, self.config):
+        self.downloads = os.path.join(self.home, "Downloads")
+        for folder in (self.downloads, self.config):
             os.makedirs(folder)
         self.env = {
             "HOME": self.home, "XDG_CONFIG_HOME": self.config,
@@ -77,16 +78,17 @@ class SessionTest(unittest.TestCase):
         wait_for(lambda: len(self.entries("/__loaded")) >= 5, 30, "five loaded pages")
         x, y, _, _ = outer_geometry(wid)
 
-        # A download, saved where the dialog suggests: the home folder (no Downloads folder here).
+        # A download, saved where the dialog suggests: the Downloads folder.
         click((x + 170, y + 250))
         dialog = wait_for(lambda: find_window("保存文件"), 20, "the save dialog")
         xdotool("windowactivate", "--sync", dialog)
         xdotool("key", "Return")
-        target = os.path.join(self.home, "session.bin")
+        target = os.path.join(self.downloads, "session.bin")
         # While it comes in, the file has a name of its own, and the real name is not yet there.
-        wait_for(lambda: files_under(self.home) == ["session.bin.download"], 10, "session.bin.download")
+        wait_for(lambda: files_under(self.downloads) == ["session.bin.download"], 10,
+                 "session.bin.download (there is %s)" % files_under(self.downloads))
         wait_for(lambda: os.path.exists(target), 60, "session.bin complete")
-        self.assertEqual([f for f in files_under(self.home) if not f.startswith(".pki")], ["session.bin"])
+        self.assertEqual(files_under(self.downloads), ["session.bin"])
         with open(target, "rb") as f:
             self.assertEqual(f.read(), payload(SIZE))
 

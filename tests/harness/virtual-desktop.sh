@@ -13,7 +13,8 @@
 # The command sees DISPLAY, TAVIMORA_TEST_PORT (the page server's port), TAVIMORA_TEST_LOG (its
 # request log, one JSON object a line), TAVIMORA_TEST_DIR (a scratch folder) and
 # TAVIMORA_TEST_TINT2RC (the panel's settings, for tests that start a panel of their own) and
-# QTWEBENGINE_CHROMIUM_FLAGS with the host mapping. It exits with the command's exit code.
+# QTWEBENGINE_CHROMIUM_FLAGS with the host mapping. It exits with the command's exit code, or 1
+# when anything was written to XDG_CONFIG_HOME (a folder of its own, empty).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -127,7 +128,9 @@ if [ "$accessibility" = 1 ]; then
     read -r -t 10 -u "$busfd" DBUS_SESSION_BUS_ADDRESS || { echo "the session bus did not start" >&2; exit 1; }
     exec {busfd}<&-
     export DBUS_SESSION_BUS_ADDRESS
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/a11y-bus.log" 2>&1 &
+    # Its settings (IsEnabled and the screen reader's switch) in memory: a desktop's settings
+    # store is no part of the program's, and the configuration folder must stay empty.
+    GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/a11y-bus.log" 2>&1 &
     pids+=($!)
     owners[$!]=tree
     wait_for 100 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
@@ -168,4 +171,12 @@ set +e
 "$@"
 rc=$?
 set -e
+# The program reads no configuration and stores none: whatever ran here left the configuration
+# folder as empty as it was given.
+left=$(find "$XDG_CONFIG_HOME" -mindepth 1 2>/dev/null | head -20)
+if [ -n "$left" ]; then
+    echo "virtual-desktop.sh: written to the configuration folder, which must stay empty:" >&2
+    echo "$left" >&2
+    [ "$rc" -ne 0 ] || rc=1
+fi
 exit "$rc"
