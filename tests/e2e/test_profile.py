@@ -51,6 +51,11 @@ def start(env=None):
     return program, wid, mark
 
 
+# What the last run_once printed: when a run finds nothing of an earlier one's, its words say
+# whether it ran on a private profile.
+last_errors = []
+
+
 def run_once(env=None):
     """Starts the program, waits for its five pages and closes it; returns the log mark."""
     program, wid, mark = start(env)
@@ -59,13 +64,14 @@ def run_once(env=None):
         assert program.wait() == 0
     finally:
         program.stop()
+    last_errors[:] = program.errors()
     return mark
 
 
 class ProfileTest(unittest.TestCase):
     def assert_kept(self, mark):
         self.assertEqual(len(beacons_since(mark)), 5)
-        self.assertEqual(forgotten_since(mark), [])
+        self.assertEqual(forgotten_since(mark), [], "the run said: %s" % last_errors)
 
     def test_cookies_and_storage_survive_a_restart(self):
         run_once()
@@ -153,6 +159,7 @@ class ProfileTest(unittest.TestCase):
         subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
         self.assertEqual(again.wait(), 0)
         self.assertNotIn(SECOND_COPY, again.errors())
+        last_errors[:] = again.errors()
         self.assert_kept(mark)
 
     def test_a_second_signal_while_closing_ends_at_once(self):
