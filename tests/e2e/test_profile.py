@@ -45,7 +45,8 @@ def start(env=None):
     """Starts the program and waits for its window and its five pages; returns the program,
     its window and the log mark."""
     mark = len(request_log())
-    program = Program(PROGRAM, env)
+    # With Qt's and the engine's own words on standard error, for a failure to show.
+    program = Program(PROGRAM, dict(env or {}, TAVIMORA_DEBUG="1"))
     wid = wait_for(lambda: next((w for w, t in windows() if t == CAPTION), None), 30, "the window")
     wait_for(lambda: len(beacons_since(mark)) >= 5, 30, "five loaded pages")
     return program, wid, mark
@@ -68,10 +69,15 @@ def run_once(env=None):
     return mark
 
 
+def said(program, line):
+    """Whether the program said line (with the developers' switch on, its lines carry its name)."""
+    return any(said == line or said.endswith(": " + line) for said in program.errors())
+
+
 class ProfileTest(unittest.TestCase):
     def assert_kept(self, mark):
         self.assertEqual(len(beacons_since(mark)), 5)
-        self.assertEqual(forgotten_since(mark), [], "the run said: %s" % last_errors)
+        self.assertEqual(forgotten_since(mark), [], "the run said:\n" + "\n".join(last_errors[-40:]))
 
     def test_cookies_and_storage_survive_a_restart(self):
         run_once()
@@ -134,8 +140,8 @@ class ProfileTest(unittest.TestCase):
         subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
         self.assertEqual(program.wait(), 0)
         line = refusal + ": this copy keeps no cookies or storage after it ends."
-        self.assertIn(line, program.errors())
-        self.assertNotIn(SECOND_COPY, program.errors())
+        self.assertTrue(said(program, line), program.errors())
+        self.assertFalse(said(program, SECOND_COPY), program.errors())
 
     def test_a_killed_copy_leaves_its_lock_and_the_next_start_takes_the_folder(self):
         env = fresh_profile()
@@ -158,7 +164,7 @@ class ProfileTest(unittest.TestCase):
         self.addCleanup(again.stop)
         subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
         self.assertEqual(again.wait(), 0)
-        self.assertNotIn(SECOND_COPY, again.errors())
+        self.assertFalse(said(again, SECOND_COPY), again.errors())
         last_errors[:] = again.errors()
         self.assert_kept(mark)
 
