@@ -5,6 +5,7 @@ drawing into the virtual desktop's X server, which gives it a pointer that xdoto
     test_wayland.py PATH/TO/tavimora    (on a virtual desktop without a window manager)
 """
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -86,7 +87,9 @@ class WaylandTest(unittest.TestCase):
         wait_for(lambda: caption_line() == (x + 100, y + 60), 10,
                  "the window moved by 100,60 (it was at %s, is at %s)" % ((x, y), caption_line()))
         # The compositor moved it, asked to by the program (a Wayland client cannot place itself).
-        self.assertTrue([line for line in program.errors() if "xdg_toplevel@" in line and ".move(" in line])
+        # (libwayland writes an object as xdg_toplevel@25, from 1.22 on as xdg_toplevel#25.)
+        asked = [line for line in program.errors() if re.search(r"-> xdg_toplevel[@#]\d+\.move\(", line)]
+        self.assertTrue(asked, "no xdg_toplevel.move request")
         os.kill(program.process.pid, signal.SIGTERM)
         self.assertEqual(program.wait(), 0)
 
