@@ -148,8 +148,10 @@ class ProfileTest(unittest.TestCase):
         run_once(env)
         # Killed as a crash or the out-of-memory killer ends it: the program's process alone,
         # with no chance to let go of its lock.
-        program, _, _ = start(env)
+        program, _, killed_mark = start(env)
         self.addCleanup(program.stop)
+        # It found what the first run wrote.
+        self.assertEqual(forgotten_since(killed_mark), [], "the first run's close lost it")
         os.kill(program.process.pid, signal.SIGKILL)
         self.assertEqual(program.wait(), -signal.SIGKILL)
         lock = os.path.join(env["XDG_DATA_HOME"], "tavimora", "QtWebEngine", "Default", "tavimora.lock")
