@@ -83,7 +83,9 @@ class WaylandTest(unittest.TestCase):
         move_pointer(1900, 1060)
         move_pointer(x + 300, y - 20)
         drag((x + 300, y - 20), (100, 60), 4)
-        move_pointer(1900, 1060)  # the pointer's picture off the line looked for
+        # The pointer's picture away from the line looked for: the compositor keeps drawing it
+        # where the pointer last was in its window, so it goes to a corner of that window.
+        move_pointer(5, 790)
         wait_for(lambda: caption_line() == (x + 100, y + 60), 10,
                  "the window moved by 100,60 (it was at %s, is at %s)" % ((x, y), caption_line()))
         # The compositor moved it, asked to by the program (a Wayland client cannot place itself).
