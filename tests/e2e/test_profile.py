@@ -75,9 +75,12 @@ def said(program, line):
 
 
 class ProfileTest(unittest.TestCase):
-    def assert_kept(self, mark):
+    def assert_kept(self, mark, closed=None):
+        """closed: the program whose close was to keep it all; what it said comes with a failure."""
         self.assertEqual(len(beacons_since(mark)), 5)
-        self.assertEqual(forgotten_since(mark), [], "the run said:\n" + "\n".join(last_errors[-40:]))
+        before = ("the closed run said:\n" + "\n".join(closed.errors()[-40:]) + "\n") if closed else ""
+        self.assertEqual(forgotten_since(mark), [],
+                         before + "the next run said:\n" + "\n".join(last_errors[-40:]))
 
     def test_cookies_and_storage_survive_a_restart(self):
         run_once()
@@ -114,7 +117,7 @@ class ProfileTest(unittest.TestCase):
                 self.assertEqual(program.wait(), 0)
                 self.assertLess(time.monotonic() - sent, 5)
                 self.assertNotIn(CAPTION, [t for _, t in windows()])
-                self.assert_kept(run_once(env))
+                self.assert_kept(run_once(env), program)
 
     def test_an_unusable_profile_folder_is_named_and_pages_still_load(self):
         # A file where the data folder should be.
