@@ -281,16 +281,6 @@ def close_normally(process, timeout=20, timing=None):
         wm_pid = conn.intern_atom("_NET_WM_PID")
         close = conn.intern_atom("_NET_CLOSE_WINDOW")
 
-        def clients():
-            listed = root.get_full_property(client_list, X.AnyPropertyType)
-            found = []
-            for wid in (listed.value if listed else []):
-                window = conn.create_resource_object("window", wid)
-                pid = window.get_full_property(wm_pid, X.AnyPropertyType)
-                if pid and pid.value[0] in pids:
-                    found.append(window)
-            return found
-
         def on_screen():
             # Any window of the program's that shows, at any depth: an icon in the panel too.
             todo = list(root.query_tree().children)
@@ -304,10 +294,15 @@ def close_normally(process, timeout=20, timing=None):
                 except Xlib.error.XError:
                     pass  # gone meanwhile
             return False
-        for window in clients():
-            event = protocol.event.ClientMessage(window=window, client_type=close,
-                                                 data=(32, [X.CurrentTime, 2, 0, 0, 0]))
-            root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+
+        clients = root.get_full_property(client_list, X.AnyPropertyType)
+        for wid in (clients.value if clients else []):
+            window = conn.create_resource_object("window", wid)
+            pid = window.get_full_property(wm_pid, X.AnyPropertyType)
+            if pid and pid.value[0] in pids:
+                event = protocol.event.ClientMessage(window=window, client_type=close,
+                                                     data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+                root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         conn.flush()
         closed = time.monotonic()
         if timing is not None:

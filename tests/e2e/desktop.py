@@ -91,6 +91,24 @@ def forgotten_since(mark):
     return problems
 
 
+HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness")
+
+
+def start_page_server(test, log, port=0, front=None):
+    """A page server of the test's own (tests/harness/pageserver.py), stopped when the test ends;
+    it logs to log and serves the fixture front for every start page if given. Returns its port."""
+    port_file = log + ".port"
+    server = subprocess.Popen([sys.executable, os.path.join(HARNESS, "pageserver.py"), "--port", str(port),
+                               "--port-file", port_file, "--log", log] + (["--front", front] if front else []))
+    test.addCleanup(lambda: (server.terminate(), server.wait()))
+    return int(wait_for(lambda: os.path.exists(port_file) and open(port_file).read(), 10, "the page server"))
+
+
+def hosts_mapped_to(port):
+    """The engine's flags that send every host name to a local port."""
+    return {"QTWEBENGINE_CHROMIUM_FLAGS": '--host-resolver-rules="MAP * 127.0.0.1:%d"' % port}
+
+
 def page_requests(mark):
     """The pages asked for since a mark (the log's length when a test began): (host, path, query)."""
     return [(e["host"], e["path"], e["query"]) for e in start_pages_since(mark)]

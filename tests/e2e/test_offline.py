@@ -14,15 +14,17 @@ import sys
 import time
 import unittest
 
-from desktop import BEACONS, CAPTION, Program, main, wait_for, windows
+from desktop import (BEACONS, CAPTION, HARNESS, Program, hosts_mapped_to, main, start_page_server,
+                     wait_for, windows)
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
-HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness")
 START_PAGES = sorted(["tavimora.zorvane.com", "www.zorvane.com", "zorvane.com", "www.baidu.com", "www.so.com"])
 # The pauses before the first attempts: the third comes 2 + 5 + 10 s after the first failure.
 PACE = (2, 5, 10)
 # And the fourth 30 s after the third.
 FOURTH_PAUSE = 30
+# Seconds from the start by which the third attempt has surely been made.
+THIRD_PASSED = 30
 
 
 def free_port():
@@ -40,12 +42,6 @@ def loaded(log):
 
 
 class OfflineTest(unittest.TestCase):
-    def start_server(self, port, log):
-        server = subprocess.Popen([sys.executable, os.path.join(HARNESS, "pageserver.py"), "--port", str(port),
-                                   "--port-file", log + ".port", "--log", log])
-        self.addCleanup(lambda: (server.terminate(), server.wait()))
-        wait_for(lambda: os.path.exists(log + ".port"), 10, "the page server")
-
     def test_at_once_when_network_manager_says_the_network_is_back(self):
         # A bus of the test's own for the program's system bus, with a NetworkManager on it that
         # says there is no network.
@@ -62,14 +58,14 @@ class OfflineTest(unittest.TestCase):
         port = free_port()
         log = os.path.join(os.environ["TAVIMORA_TEST_DIR"], "network-manager.log")
         started = time.monotonic()
-        program = Program(PROGRAM, {"QTWEBENGINE_CHROMIUM_FLAGS": '--host-resolver-rules="MAP * 127.0.0.1:%d"' % port,
-                                    "DBUS_SYSTEM_BUS_ADDRESS": address})
+        program = Program(PROGRAM, dict(hosts_mapped_to(port), DBUS_SYSTEM_BUS_ADDRESS=address))
         self.addCleanup(program.stop)
         wait_for(lambda: CAPTION in [t for _, t in windows()], 30, "the main window")
-        # Past the third attempt, in the long pause before the fourth (at least 2 + 5 + 10 + 30 s
-        # after the start): the sites can be reached again, but NetworkManager has not said so.
-        time.sleep(max(0, started + sum(PACE) + 13 - time.monotonic()))
-        self.start_server(port, log)
+        # Past the third attempt (2 + 5 + 10 s after the first failure, which comes at the start),
+        # in the long pause before the fourth: the sites can be reached again, but NetworkManager
+        # has not said so.
+        time.sleep(max(0, started + THIRD_PASSED - time.monotonic()))
+        start_page_server(self, log, port)
         time.sleep(1)
         self.assertEqual(loaded(log), 0, "loaded before NetworkManager said anything")
         manager.stdin.write("online\n")
@@ -87,9 +83,8 @@ class OfflineTest(unittest.TestCase):
         port = free_port()
         log = os.path.join(os.environ["TAVIMORA_TEST_DIR"], "offline.log")
         # Every host leads to a port where nothing answers yet: connection refused.
-        rules = '--host-resolver-rules="MAP * 127.0.0.1:%d"' % port
         started = time.monotonic()
-        program = Program(PROGRAM, {"QTWEBENGINE_CHROMIUM_FLAGS": rules})
+        program = Program(PROGRAM, hosts_mapped_to(port))
         self.addCleanup(program.stop)
         # The window shows as usual, and no box asks anything.
         wait_for(lambda: CAPTION in [t for _, t in windows()], 30, "the main window")
@@ -97,18 +92,14 @@ class OfflineTest(unittest.TestCase):
 
         # The network comes back 10 s after the start.
         time.sleep(max(0, started + 10 - time.monotonic()))
-        self.start_server(port, log)
+        start_page_server(self, log, port)
         up = time.monotonic()
-
-        def entries():
-            with open(log, encoding="utf-8") as f:
-                return [json.loads(line) for line in f]
         # Within the pace: by the next attempt, at most the longest pause after the network came
         # back (with room for a busy machine), not at the user's next click.
-        wait_for(lambda: os.path.exists(log) and len([e for e in entries() if e["path"] == "/__loaded"]) >= 5,
-                 PACE[-1] + 20, "the five start pages loaded again")
+        wait_for(lambda: loaded(log) >= 5, PACE[-1] + 20, "the five start pages loaded again")
         # Each page asked for once: the first attempt that reached the network loaded it.
-        pages = [e for e in entries() if e["path"] not in BEACONS]
+        with open(log, encoding="utf-8") as f:
+            pages = [e for e in map(json.loads, f) if e["path"] not in BEACONS]
         self.assertEqual(sorted(e["host"] for e in pages), START_PAGES)
         print("loaded again %.1f s after the network came back" % (time.monotonic() - up))
 

@@ -8,23 +8,20 @@ for every start page).
 """
 import json
 import os
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-from desktop import CAPTION, Program, find_window, main, outer_geometry, click, wait_for, windows, xdotool
+from desktop import (CAPTION, HARNESS, Program, click, find_window, hosts_mapped_to, main, outer_geometry,
+                     start_page_server, wait_for, windows, xdotool)
 
-HARNESS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness")
+sys.path.insert(0, HARNESS)
+from pageserver import payload  # noqa: E402  (the bytes the server sends)
+
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 SIZE = 800000  # sent slowly: about five seconds
 POPUP_TITLE = "弹出窗口"
-
-
-def payload(size):
-    return bytes((i * 7 + 3) % 251 for i in range(size))
 
 
 def files_under(folder):
@@ -36,11 +33,7 @@ class SessionTest(unittest.TestCase):
     def setUp(self):
         self.top = tempfile.mkdtemp(prefix="session.", dir=os.environ["TAVIMORA_TEST_DIR"])
         self.log = os.path.join(self.top, "server.log")
-        port_file = os.path.join(self.top, "port")
-        server = subprocess.Popen([sys.executable, os.path.join(HARNESS, "pageserver.py"), "--front", "session.html",
-                                   "--port-file", port_file, "--log", self.log])
-        self.addCleanup(lambda: (server.terminate(), server.wait()))
-        port = wait_for(lambda: os.path.exists(port_file) and open(port_file).read(), 10, "the page server")
+        port = start_page_server(self, self.log, front="session.html")
         # A stand-in for the system's opener: it notes anything it is asked to open.
         self.bin = os.path.join(self.top, "bin")
         os.makedirs(self.bin)
@@ -55,12 +48,11 @@ class SessionTest(unittest.TestCase):
         self.downloads = os.path.join(self.home, "Downloads")
         for folder in (self.downloads, self.config):
             os.makedirs(folder)
-        self.env = {
+        self.env = dict(hosts_mapped_to(port), **{
             "HOME": self.home, "XDG_CONFIG_HOME": self.config,
             "XDG_DATA_HOME": os.path.join(self.top, "data"), "XDG_CACHE_HOME": os.path.join(self.top, "cache"),
             "PATH": self.bin + os.pathsep + os.environ["PATH"],
-            "QTWEBENGINE_CHROMIUM_FLAGS": '--host-resolver-rules="MAP * 127.0.0.1:%s"' % port,
-        }
+        })
 
     def entries(self, path):
         with open(self.log, encoding="utf-8") as f:

@@ -76,11 +76,11 @@ class WaylandTest(unittest.TestCase):
                                         TAVIMORA_DEBUG="1"))
         self.addCleanup(program.stop)
         wait_for(lambda: painted_since(mark), 30, "the first tab's page drawn")
+        # The pointer outside the compositor's window, where it hides nothing.
         move_pointer(1900, 1060)
         x, y = wait_for(caption_line, 10, "the caption bar on the screen")
 
         # Into the compositor's window from outside it, so that it notices the pointer.
-        move_pointer(1900, 1060)
         move_pointer(x + 300, y - 20)
         drag((x + 300, y - 20), (100, 60), 4)
         # The pointer's picture away from the line looked for: the compositor keeps drawing it

@@ -42,6 +42,8 @@ from urllib.parse import parse_qs, urlsplit
 
 import pingsocket
 
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
+
 PAGE = """<!DOCTYPE html>
 <html lang="zh-CN"><head><meta charset="utf-8"><title>{title}</title>
 <style>body{{font-family:sans-serif;margin:24px;background:#fff;color:#123}}
@@ -73,6 +75,12 @@ class Handler(BaseHTTPRequestHandler):
     log_file = None
     front = None
 
+    @classmethod
+    def log_entry(cls, entry):
+        with cls.log_lock:
+            cls.log_file.write(json.dumps(entry, ensure_ascii=False) + "\n")
+            cls.log_file.flush()
+
     def record(self):
         parts = urlsplit(self.path)
         entry = {
@@ -85,24 +93,13 @@ class Handler(BaseHTTPRequestHandler):
             "language": self.headers.get("Accept-Language", ""),
             "cookie": self.headers.get("Cookie", ""),
         }
-        with self.log_lock:
-            self.log_file.write(json.dumps(entry, ensure_ascii=False) + "\n")
-            self.log_file.flush()
+        self.log_entry(entry)
         return entry
 
-    @classmethod
-    def log_tls(cls, result, reason):
-        entry = dict(time=time.time(), host="", path="/__tls", query="", result=result, reason=reason)
-        with cls.log_lock:
-            cls.log_file.write(json.dumps(entry, ensure_ascii=False) + "\n")
-            cls.log_file.flush()
 
     def note(self, path, **fields):
         """A log entry of the server's own, beside the requests'."""
-        entry = dict(time=time.time(), host=self.headers.get("Host", ""), path=path, **fields)
-        with self.log_lock:
-            self.log_file.write(json.dumps(entry, ensure_ascii=False) + "\n")
-            self.log_file.flush()
+        self.log_entry(dict(time=time.time(), host=self.headers.get("Host", ""), path=path, **fields))
 
     def send(self, status, ctype, body, headers=()):
         self.send_response(status)
@@ -133,7 +130,7 @@ class Handler(BaseHTTPRequestHandler):
             return
         m = re.fullmatch(r"/fixture/([\w.-]+)", path)
         if m:
-            fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", m.group(1))
+            fixture = os.path.join(FIXTURES, m.group(1))
             if os.path.isfile(fixture):
                 ctype = "text/javascript" if fixture.endswith(".js") else "text/html; charset=utf-8"
                 with open(fixture, "rb") as f:
@@ -185,7 +182,7 @@ class Handler(BaseHTTPRequestHandler):
             pingsocket.serve(self, every, lambda **fields: self.note(path, **fields))
             return
         if self.front:
-            with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", self.front), "rb") as f:
+            with open(os.path.join(FIXTURES, self.front), "rb") as f:
                 self.send(200, "text/html; charset=utf-8", f.read())
             return
         host = entry["host"].split(":")[0]
@@ -227,9 +224,10 @@ class Server(ThreadingHTTPServer):
                 try:
                     request = self.tls.wrap_socket(request, server_side=True)
                 except (ssl.SSLError, OSError) as e:
-                    Handler.log_tls("refused", str(e))
+                    Handler.log_entry(dict(time=time.time(), host="", path="/__tls", query="", result="refused",
+                                       reason=str(e)))
                     return
-                Handler.log_tls("accepted", "")
+                Handler.log_entry(dict(time=time.time(), host="", path="/__tls", query="", result="accepted"))
             request.settimeout(None)
         super().finish_request(request, client_address)
 
