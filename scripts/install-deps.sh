@@ -15,6 +15,8 @@ packages=(
     xvfb openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3 procps
     # the test server's self-signed certificate
     openssl
+    # an engine thread slowed down, as on a busy machine
+    strace
     # a Wayland compositor for the tests (headless)
     weston
     # the desktop's accessibility bus, and a screen reader's view of it for the tests

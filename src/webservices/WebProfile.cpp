@@ -1,5 +1,6 @@
 #include "webservices/WebProfile.h"
 
+#include "system/OpenFiles.h"
 #include "system/ProgramOutput.h"
 #include "webservices/DownloadsWindow.h"
 
@@ -20,6 +21,9 @@
 namespace {
 
 const QString profileName = QStringLiteral("Default");
+
+// How long the program waits, as it ends, for the engine to write the cookies out.
+constexpr std::chrono::seconds cookiesWrittenWithin{3};
 
 } // namespace
 
@@ -59,7 +63,21 @@ WebProfile::WebProfile(QObject *parent)
     connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this, &WebProfile::downloadRequested);
 }
 
-WebProfile::~WebProfile() = default;
+WebProfile::~WebProfile()
+{
+    m_downloads.reset();
+    if (!m_profile || m_profile->isOffTheRecord())
+        return;
+    // The engine writes the cookies that changed since its last write (every 30 s) only as the
+    // profile goes, from a thread of its own, and drops that write if the program ends first: a
+    // login made just before closing would be lost. Its closing the cookie database says the
+    // write is done; a disk that hangs must not hold the program for ever.
+    const QString cookies = m_profile->persistentStoragePath() + QStringLiteral("/Cookies");
+    m_profile.reset();
+    if (!OpenFiles::waitUntilClosed(cookies, cookiesWrittenWithin))
+        qCWarning(lcProgram, "The browser profile's cookies were not written out within %lld s; the "
+                  "latest may be lost.", static_cast<long long>(cookiesWrittenWithin.count()));
+}
 
 QString WebProfile::lockFolder(const QString &folder)
 {

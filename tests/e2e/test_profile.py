@@ -18,6 +18,8 @@ from desktop import (CAPTION, Program, beacons_since, forgotten_since, main, req
 
 SECOND_COPY = ("Another copy of the program is using the browser profile: this copy keeps no "
                "cookies or storage after it ends.")
+COOKIES_NOT_WRITTEN = ("The browser profile's cookies were not written out within 3 s; the latest "
+                       "may be lost.")
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 
 
@@ -69,6 +71,22 @@ def run_once(env=None):
     return mark
 
 
+def engine_thread(program, name):
+    """The id of the program's thread of that name."""
+    tasks = "/proc/%d/task" % program.process.pid
+    for tid in os.listdir(tasks):
+        with open(os.path.join(tasks, tid, "comm")) as f:
+            if f.read().strip() == name:
+                return tid
+    raise AssertionError("the program has no thread %s" % name)
+
+
+def traced(program, tid):
+    """Whether a debugger (strace) is attached to the program's thread."""
+    with open("/proc/%d/task/%s/status" % (program.process.pid, tid)) as f:
+        return any(line.split()[1] != "0" for line in f if line.startswith("TracerPid:"))
+
+
 def said(program, line):
     """Whether the program said line (with the developers' switch on, its lines carry its name)."""
     return any(said == line or said.endswith(": " + line) for said in program.errors())
@@ -101,6 +119,25 @@ class ProfileTest(unittest.TestCase):
         self.assertEqual(sorted(lines), [0, 1])
         # The first copy's cookies and storage are all still there.
         self.assert_kept(run_once())
+
+    def test_cookies_set_just_before_a_close_survive_a_slow_engine(self):
+        # On a busy machine the engine's network thread may let go of the cookie database only
+        # after the rest of the program is done: the program must wait for it, or the cookies of
+        # the last half minute are lost. Here every socket that thread lets go of takes 100 ms.
+        env = fresh_profile()
+        program, wid, _ = start(env)
+        self.addCleanup(program.stop)
+        thread = engine_thread(program, "NetworkService")
+        slow = subprocess.Popen(["strace", "-qq", "-o", "/dev/null", "-p", thread, "-e", "trace=close,epoll_ctl",
+                                 "-e", "inject=close,epoll_ctl:delay_enter=100000"], stderr=subprocess.PIPE)
+        self.addCleanup(slow.kill)
+        wait_for(lambda: traced(program, thread) or slow.poll() is not None, 10, "strace on the engine's thread")
+        if slow.poll() is not None:
+            self.fail("strace could not slow the thread: " + slow.stderr.read().decode())
+        subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
+        self.assertEqual(program.wait(), 0)
+        self.assertFalse(said(program, COOKIES_NOT_WRITTEN), program.errors())
+        self.assert_kept(run_once(env), program)
 
     def test_a_signal_closes_as_the_close_button_does(self):
         # A logout or `kill` (SIGTERM), Ctrl+C in the terminal, which reaches the whole process
