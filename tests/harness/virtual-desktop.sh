@@ -90,7 +90,8 @@ Xvfb -displayfd "$displayfd" -noreset -nolisten tcp -screen 0 "${width}x${height
     >"$scratch/xvfb.log" 2>&1 &
 pids+=($!)
 display=""
-for _ in $(seq 100); do
+# Up to 30 s: a busy machine starting a container beside another test's is slow.
+for _ in $(seq 300); do
     if read -r -t 0.1 -u "$displayfd" display && [ -n "$display" ]; then break; fi
 done
 exec {displayfd}<&-
