@@ -37,15 +37,17 @@ $(addprefix test-,$(LANES)): test-%:
 test-lane-kill:
 	tests/lanes/kill_a_lane.sh debian13
 
-# A .deb of the program, its desktop entry and icons, in build/.
-package: build
-	cd $(BUILD) && cpack
+# The Debian source and binary packages, built from debian/ by dpkg-buildpackage for this release
+# and checked by lintian (no error, no warning), in build/packages/.
+package: deps
+	scripts/build-package.sh $(abspath $(BUILD))/packages
+	lintian --fail-on error,warning $(BUILD)/packages/*.changes
 
-# The same in a lane's root; the .deb is copied to build/LANE/.
+# The same in a lane's root; the packages are copied to build/LANE/.
 $(addprefix package-,$(LANES)): package-%:
 	scripts/lane.sh $* make package BUILD=/build
 	rm -rf $(BUILD)/$* && mkdir -p $(BUILD)/$*
-	cp $(TAVIMORA_LANES)/$*/root/build/tavimora_*.deb $(BUILD)/$*/
+	cp $(TAVIMORA_LANES)/$*/root/build/packages/tavimora_* $(BUILD)/$*/
 
 # The Debian 13 package installed on Debian 13 with the engine from trixie-backports, and started.
 test-package-on-backports: package-debian13

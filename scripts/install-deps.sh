@@ -9,8 +9,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev qt6-webengine-dev-tools libgl-dev
     # run
     qt6-qpa-plugins qt6-wayland libqt6webenginecore6-bin qt6-translations-l10n fonts-wqy-zenhei
-    # installing and packaging
-    desktop-file-utils appstream dpkg-dev file
+    # installing and packaging (the Debian way: dpkg-buildpackage, lintian, autopkgtest)
+    desktop-file-utils appstream dpkg-dev file debhelper lintian autopkgtest man-db
     # the virtual desktop of the tests and of a run without a display
     xvfb openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3 procps
     # the test server's self-signed certificate

@@ -38,16 +38,8 @@ if [ "$backports" = 1 ]; then
     check "the program runs on that engine" \
         sh -c "'$program' --version | grep -q 'Qt WebEngine ${engine%%[+~-]*}:'"
 fi
-# The page server logs a beacon for each page loaded.
 check "installed program starts, shows its window, loads its pages and ends on SIGTERM" \
-    "$here/../harness/virtual-desktop.sh" -- sh -c '
-    "$1" & p=$!
-    for _ in $(seq 300); do wmctrl -l | grep -q "Tavimora--" && break; sleep 0.1; done
-    wmctrl -l | grep -q "Tavimora--" || { echo "no window"; kill $p; exit 1; }
-    for _ in $(seq 600); do [ "$(grep -c "\"/__loaded\"" "$TAVIMORA_TEST_LOG")" -ge 5 ] && break; sleep 0.1; done
-    loaded=$(grep -c "\"/__loaded\"" "$TAVIMORA_TEST_LOG" || true)
-    [ "$loaded" -ge 5 ] || { echo "$loaded of 5 pages loaded"; kill $p; exit 1; }
-    kill -TERM $p; wait $p' start "$program"
+    "$here/../harness/virtual-desktop.sh" -- "$here/starts.sh" "$program"
 if [ "${TAVIMORA_THROWAWAY_ROOT:-}" = 1 ]; then
     check "package removes" apt-get remove -y -q tavimora
 fi
