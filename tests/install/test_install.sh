@@ -34,7 +34,8 @@ check "man finds the Chinese page under a Chinese locale" \
 top=$(cd "$(dirname "$0")/../.." && pwd)
 "$top/scripts/build-package.sh" "$scratch/packages" >"$scratch/package.log" 2>&1 \
     || { cat "$scratch/package.log"; exit 1; }
-deb=$(ls "$scratch"/packages/*.deb)
+# The program's package (the debug symbols come in a package of their own).
+deb=$(ls "$scratch"/packages/tavimora_*.deb)
 changes=$(ls "$scratch"/packages/*.changes)
 check "lintian: no error, no warning on the source and binary packages" \
     sh -c "lintian --fail-on error,warning '$changes' | tee /dev/stderr | (! grep -E '^[EW]: ')"
