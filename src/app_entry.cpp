@@ -2,13 +2,14 @@
 #include "components/Exception.h"
 #include "components/TApplication.h"
 #include "system/CommandLine.h"
+#include "system/ProcessSetup.h"
 
 int main(int argc, char *argv[])
 {
     // Answered at once, before anything starts.
     if (const std::optional<int> answered = CommandLine::answer(argc, argv))
         return *answered;
-    TApplication::prepareProcess();
+    ProcessSetup::prepare();
     TApplication Application(argc, argv);
     try {
         Application.Initialize();

@@ -9,6 +9,7 @@
 #include "components/TApplication.h"
 #include "components/TBrowserWindow.h"
 #include "components/TWebBrowser.h"
+#include "system/ProcessSetup.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -198,7 +199,7 @@ int count(const char *variable, int full)
 
 int main(int argc, char **argv)
 {
-    TApplication::prepareProcess();
+    ProcessSetup::prepare();
     TApplication app(argc, argv);
     app.Initialize();
     app.CreateForm(Form12);

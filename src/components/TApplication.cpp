@@ -4,70 +4,30 @@
 #include "components/TForm.h"
 #include "system/FreeMemory.h"
 #include "system/PageAccessibility.h"
+#include "system/ProcessSetup.h"
 #include "system/ProgramOutput.h"
 #include "system/QuitSignals.h"
-#include "system/Rendering.h"
 #include "system/ScreenReaderWatch.h"
-#include "system/WindowSystemStart.h"
 #include "webservices/WebProfile.h"
 
 #include <QFileInfo>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QLoggingCategory>
 #include <QMessageBox>
-#include <QTranslator>
 
 #include <algorithm>
 #include <new>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
-
-bool sandboxTurnedOff = false;
 
 // How long the program must be quiet before the memory it freed goes back to the system.
 constexpr int releaseMemoryAfterMs = 10 * 1000;
 
 } // namespace
 
-void TApplication::prepareProcess()
-{
-    ProgramOutput::begin();
-    // The engine lists its whole configuration at start; that is for debugging it, not for users.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    // One language whatever the system's: the engine's menus and error pages in Chinese too.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
-    QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!engineFlags.contains("--lang=")) {
-        engineFlags += " --lang=zh-CN";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags.trimmed());
-    }
-#ifdef Q_OS_UNIX
-    // Chromium refuses to start its sandbox as root and the whole process dies. As any other
-    // user the sandbox stays on.
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        sandboxTurnedOff = true;
-    }
-#endif
-    WindowSystemStart::begin();
-}
-
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    // Said once the program is sure to start: without a display the one line is about that.
-    WindowSystemStart::end();
-    // Before the engine starts: it reads these choices when its first view is made.
-    Rendering::choose();
-    PageAccessibility::choose();
-    if (sandboxTurnedOff)
-        qCWarning(lcProgram, "Running as root: the web page sandbox is turned off.");
+    ProcessSetup::complete();
 }
 
 TApplication::~TApplication()
@@ -100,7 +60,6 @@ void TApplication::Initialize()
     setApplicationName(m_title);
     // Other windows may outlive the main form for a moment; the main form alone decides.
     setQuitOnLastWindowClosed(false);
-    loadTranslations();
     // A logout, `kill` or Ctrl+C closes the program as its close button does, so that the
     // pages' storage is written out.
     connect(new QuitSignals(this), &QuitSignals::received, this, &TApplication::closeMainForm);
@@ -119,22 +78,6 @@ void TApplication::releaseMemorySoon()
 {
     if (m_releaseMemory)
         m_releaseMemory->start();
-}
-
-void TApplication::loadTranslations()
-{
-    // Qt's own dialogs and buttons, and the texts of the page actions and menus.
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const QString &catalogue : {QStringLiteral("qtbase_zh_CN"), QStringLiteral("qtwebengine_zh_CN")}) {
-        auto translator = std::make_unique<QTranslator>();
-        if (translator->load(catalogue, folder)) {
-            translator->setParent(this);
-            installTranslator(translator.release());
-        } else {
-            qCWarning(lcProgram, "Qt's Chinese translation %s is missing in %s: Qt's own dialogs and "
-                      "menus keep Qt's language.", qPrintable(catalogue), qPrintable(folder));
-        }
-    }
 }
 
 void TApplication::screenReaderStarted()

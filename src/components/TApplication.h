@@ -17,10 +17,8 @@ class TApplication : public QApplication
     Q_OBJECT
 
 public:
-    // Work that must happen before the application object exists. Without a display the
-    // application object's constructor then ends the program (exit code 1) with one line.
-    static void prepareProcess();
-
+    // Completes the process's setup (system/ProcessSetup.h), whose first half main() runs
+    // before it.
     TApplication(int &argc, char **argv);
     ~TApplication() override;
 
@@ -78,7 +76,6 @@ private:
     void adoptForm(std::unique_ptr<TForm> form);
     void formClosed(TForm *form);
     void closeMainForm();
-    void loadTranslations();
     void screenReaderStarted();
 
     bool m_mainFormOnTaskBar = false;

@@ -10,7 +10,6 @@
 #include "components/Exception.h"
 #include "components/TApplication.h"
 #include "components/TBrowserWindow.h"
-#include "components/TcxTabSheet.h"
 #include "webservices/WebProfile.h"
 
 #include <QAction>
@@ -74,14 +73,11 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     connect(page, &QWebEnginePage::loadFinished, TApplication::current(), &TApplication::releaseMemorySoon);
     new CrashRecovery(this, page);
     new NetworkRetry(this, page);
-    // What the page said while out of sight waits over it, and its sheet's tab says so.
+    // What the page said while out of sight waits over it, and the browser's container says so.
     auto *messages = new PageMessages(this);
     connect(page, &TWebPage::saidWhileAway, messages, &PageMessages::add);
     connect(messages, &PageMessages::blockRequested, page, &TWebPage::blockDialogs);
-    connect(messages, &PageMessages::waitingChanged, this, [this](bool waiting) {
-        if (TcxTabSheet *sheet = tabSheet())
-            sheet->setHighlighted(waiting);
-    });
+    connect(messages, &PageMessages::waitingChanged, this, &TWebBrowser::messagesWaitingChanged);
     addKeys();
 }
 
@@ -101,17 +97,7 @@ void TWebBrowser::setAlign(TAlign align)
 void TWebBrowser::Show()
 {
     setVisible(true);
-    if (TcxTabSheet *sheet = tabSheet())
-        sheet->Show();
-}
-
-TcxTabSheet *TWebBrowser::tabSheet() const
-{
-    for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
-        if (auto *sheet = qobject_cast<TcxTabSheet *>(p))
-            return sheet;
-    }
-    return nullptr;
+    emit showRequested();
 }
 
 void TWebBrowser::Navigate(const QString &address)

@@ -8,7 +8,6 @@
 #include <memory>
 
 class FindBar;
-class TcxTabSheet;
 class FullScreenWindow;
 
 // An embedded web browser. Navigate() only starts a load; what happens inside the page is the
@@ -39,8 +38,8 @@ public:
     TAlign Align() const { return m_align; }
     void setAlign(TAlign align);
 
-    // Makes the browser visible and asks each parent to show it, which brings its sheet to the
-    // front of its page control.
+    // Makes the browser visible and asks its container to show it (showRequested): on a page
+    // control, its sheet comes to the front.
     void Show();
 
     // Starts loading an absolute http or https address and returns at once. Throws Exception
@@ -54,8 +53,11 @@ public:
     void openFindBar();
     FindBar *findBar() const { return m_findBar; }
 
-    // The sheet of a page control the browser is on, if any.
-    TcxTabSheet *tabSheet() const;
+signals:
+    void showRequested();
+    // The page said something while out of sight (a dialog or a question), which waits over it
+    // for the user; false once the user has seen it all.
+    void messagesWaitingChanged(bool waiting);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "components/TcxPageControl.h"
 
+#include "components/TWebBrowser.h"
 #include "components/TcxTabSheet.h"
 
 #include <QCoreApplication>
@@ -77,4 +78,20 @@ TcxTabSheet *TcxPageControl::ActivePage() const
 void TcxPageControl::setActivePage(TcxTabSheet *sheet)
 {
     setCurrentWidget(sheet);
+}
+
+void TcxPageControl::tabInserted(int index)
+{
+    QTabWidget::tabInserted(index);
+    auto *sheet = qobject_cast<TcxTabSheet *>(widget(index));
+    if (!sheet)
+        return;
+    sheet->m_pageControl = this;
+    // The browsers the sheet holds as it is added (a form's sheets are filled first).
+    const QList<TWebBrowser *> browsers = sheet->findChildren<TWebBrowser *>();
+    for (TWebBrowser *browser : browsers) {
+        connect(browser, &TWebBrowser::showRequested, sheet, &TcxTabSheet::Show, Qt::UniqueConnection);
+        connect(browser, &TWebBrowser::messagesWaitingChanged, sheet, &TcxTabSheet::setHighlighted,
+                Qt::UniqueConnection);
+    }
 }

@@ -4,7 +4,9 @@
 
 class TcxTabSheet;
 
-// A tab strip over a stack of sheets (TcxTabSheet), with a fixed tab height.
+// A tab strip over a stack of sheets (TcxTabSheet), with a fixed tab height. It drives its
+// sheets: a browser on a sheet asks to be shown or says that messages wait on it, and the page
+// control brings that sheet to the front or marks its tab.
 class TcxPageControl : public QTabWidget
 {
     Q_OBJECT
@@ -24,4 +26,7 @@ public:
 
     TcxTabSheet *ActivePage() const;
     void setActivePage(TcxTabSheet *sheet);
+
+protected:
+    void tabInserted(int index) override;
 };

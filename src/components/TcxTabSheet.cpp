@@ -11,11 +11,9 @@ TcxTabSheet::TcxTabSheet(QWidget *parent)
 
 TcxPageControl *TcxTabSheet::PageControl() const
 {
-    // Inside a tab widget a page's direct parent is the widget's internal stack.
-    for (QObject *o = parent(); o; o = o->parent()) {
-        if (auto *pages = qobject_cast<TcxPageControl *>(o))
-            return pages;
-    }
+    // Still there: a sheet taken off its page control keeps no claim on it.
+    if (m_pageControl && m_pageControl->indexOf(this) >= 0)
+        return m_pageControl;
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class TcxPageControl;
@@ -17,6 +18,7 @@ public:
     QString Caption() const;
     void setCaption(const QString &caption);
 
+    // The page control that holds the sheet (which tells the sheet as it adds it), if any.
     TcxPageControl *PageControl() const;
 
     // Brings this sheet to the front of its page control.
@@ -27,5 +29,8 @@ public:
     void setHighlighted(bool highlighted);
 
 private:
+    friend class TcxPageControl;
+
     bool m_highlighted = false;
+    QPointer<TcxPageControl> m_pageControl;
 };

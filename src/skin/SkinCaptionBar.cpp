@@ -1,5 +1,7 @@
 #include "skin/SkinCaptionBar.h"
 
+#include "system/WindowMoves.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,15 +99,6 @@ SkinCaptionBar::SkinCaptionBar(QWidget *window)
     follow(QEvent::WindowIconChange);
 }
 
-bool SkinCaptionBar::windowSystemMovesWindows()
-{
-    // On X11, Qt hands the window manager the pointer's place as of the last motion event over
-    // the window, so a move that starts after the pointer travelled leaves the grabbed spot
-    // behind by that much. The program moves and resizes its windows itself there; a Wayland
-    // compositor (the only one that may place windows there) or another system does it.
-    return QGuiApplication::platformName() != QLatin1String("xcb");
-}
-
 void SkinCaptionBar::follow(QEvent::Type change)
 {
     switch (change) {
@@ -159,7 +152,7 @@ void SkinCaptionBar::mouseMoveEvent(QMouseEvent *event)
     if (!m_pressed || (target - m_window->frameGeometry().topLeft()).manhattanLength() < moveThreshold)
         return;
     m_pressed = false;
-    m_moving = !windowSystemMovesWindows() || !m_window->windowHandle()->startSystemMove();
+    m_moving = !WindowMoves::byWindowSystem() || !m_window->windowHandle()->startSystemMove();
     if (m_moving)
         m_window->move(target);
 }

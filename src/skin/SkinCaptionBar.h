@@ -19,10 +19,6 @@ public:
     // Follows the window's caption, icon and state.
     void follow(QEvent::Type change);
 
-    // Whether moving and resizing a skin-framed window is left to the window system (where it
-    // does them exactly); otherwise the frame does them itself.
-    static bool windowSystemMovesWindows();
-
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

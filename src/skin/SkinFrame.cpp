@@ -1,6 +1,7 @@
 #include "skin/SkinFrame.h"
 
 #include "skin/SkinCaptionBar.h"
+#include "system/WindowMoves.h"
 
 #include <QMouseEvent>
 #include <QWindow>
@@ -134,7 +135,7 @@ bool SkinFrame::eventFilter(QObject *watched, QEvent *event)
         const Qt::Edges edges = edgesAt(mouse->position().toPoint());
         if (mouse->button() != Qt::LeftButton || !edges)
             break;
-        const bool bySystem = SkinCaptionBar::windowSystemMovesWindows()
+        const bool bySystem = WindowMoves::byWindowSystem()
             && m_form->windowHandle()->startSystemResize(edges);
         if (!bySystem) {
             m_resizing = edges;

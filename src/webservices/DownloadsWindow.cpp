@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -17,20 +16,6 @@
 #include <QWebEngineDownloadRequest>
 
 namespace {
-
-// Whether the desktop names a Downloads folder of its own (the user's XDG folders).
-bool desktopNamesDownloads()
-{
-    QFile names(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                + QStringLiteral("/user-dirs.dirs"));
-    if (!names.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    while (!names.atEnd()) {
-        if (names.readLine().trimmed().startsWith("XDG_DOWNLOAD_DIR="))
-            return true;
-    }
-    return false;
-}
 
 // Why nothing can be saved in folder, in the system's words; empty when it can. The probe is a
 // file of its own, so no file of the user's is touched.
@@ -64,8 +49,11 @@ DownloadsWindow::DownloadsWindow(QWidget *parent)
 
 QString DownloadsWindow::downloadFolder()
 {
+    // The desktop's own Downloads folder (the user's XDG folders), or ~/Downloads where it names
+    // none. One it names but is missing is made again; a ~/Downloads the user never had is not.
     const QString named = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (QFileInfo(named).isDir() || (desktopNamesDownloads() && QDir().mkpath(named)))
+    const bool desktopNamedIt = named != QDir::home().filePath(QStringLiteral("Downloads"));
+    if (QFileInfo(named).isDir() || (desktopNamedIt && QDir().mkpath(named)))
         return named;
     return QDir::homePath();
 }

@@ -23,7 +23,8 @@ public:
     void offer(QWebEngineDownloadRequest *download);
 
     // The folder a download is offered in: the desktop's Downloads folder (made when the desktop
-    // names one that is missing), else the home folder.
+    // names one other than ~/Downloads that is missing), else ~/Downloads when it is there, else
+    // the home folder.
     static QString downloadFolder();
 
 private:

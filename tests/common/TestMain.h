@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/TApplication.h"
+#include "system/ProcessSetup.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -41,7 +42,7 @@ inline int exec(QObject *test, int argc, char **argv)
 #define TAVIMORA_TEST_MAIN(TestObject)                                                             \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
-        TApplication::prepareProcess();                                                            \
+        ProcessSetup::prepare();                                                            \
         TApplication app(argc, argv);                                                              \
         app.Initialize();                                                                          \
         TestObject test;                                                                           \

@@ -119,6 +119,11 @@ void TestMainWindow::tabs()
     QCOMPARE(pages->tabBar()->font().pointSize(), 10);
     QCOMPARE(m_form->font().pointSize(), 8);
     QCOMPARE(browser(tab)->parentWidget(), pages->widget(tab));
+    // A browser asked to show brings its sheet to the front; then the first one goes back.
+    browser(tab)->Show();
+    QCOMPARE(pages->currentIndex(), tab);
+    browser(0)->Show();
+    QCOMPARE(pages->currentIndex(), 0);
 }
 
 void TestMainWindow::startPagesRequestedOnce()

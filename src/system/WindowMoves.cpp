@@ -1,0 +1,8 @@
+#include "system/WindowMoves.h"
+
+#include <QGuiApplication>
+
+bool WindowMoves::byWindowSystem()
+{
+    return QGuiApplication::platformName() != QLatin1String("xcb");
+}
