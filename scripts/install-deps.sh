@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    build-essential cmake g++ make pkg-config ccache
+    build-essential cmake g++ make pkgconf ccache
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-webengine-dev qt6-webengine-dev-tools libgl-dev
     # run
     qt6-qpa-plugins qt6-wayland libqt6webenginecore6-bin qt6-translations-l10n fonts-wqy-zenhei
