@@ -14,7 +14,7 @@ import tempfile
 import unittest
 
 from desktop import (CAPTION, HARNESS, Program, click, find_window, hosts_mapped_to, main, outer_geometry,
-                     start_page_server, wait_for, windows, xdotool)
+                     start_page_server, top_window, wait_for, windows, xdotool)
 
 sys.path.insert(0, HARNESS)
 from pageserver import payload  # noqa: E402  (the bytes the server sends)
@@ -87,6 +87,7 @@ class SessionTest(unittest.TestCase):
         # Two popups; each opens over the main window, which comes back to the front for the next.
         for n in (1, 2):
             xdotool("windowactivate", "--sync", wid)
+            wait_for(lambda: top_window() == int(wid, 16), 10, "the main window above the popups")
             click((x + 510, y + 250))
             wait_for(lambda: len([t for _, t in windows() if t == POPUP_TITLE]) == n, 20, "popup %d" % n)
 
@@ -98,6 +99,9 @@ class SessionTest(unittest.TestCase):
                 + [int(q.rsplit("value=", 1)[1]) for q in self.results("width", "tavimora.zorvane.com")]
         width = front_widths()[-1]
         xdotool("windowactivate", "--sync", wid)
+        # Raised over the popups too, or the click lands on one of them: the window manager may
+        # raise it a moment after making it active.
+        wait_for(lambda: top_window() == int(wid, 16), 10, "the main window above the popups")
         click((x + 850, y + 400))  # the page's empty part: the keys go to the page
         xdotool("key", "ctrl+equal")
         wait_for(lambda: front_widths()[-1] < width, 10, "the page zoomed in")
