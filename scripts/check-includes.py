@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Checks that the program's classes do not include each other in circles.
+"""Checks that the program's classes do not include each other in circles, and that its folders
+are layers that only include downwards.
 
 A class is a header and its source (src/components/TForm.h and .cpp are one). Two classes that
 reach each other through their includes, directly or through others, are a circle; the only
 ones allowed are a browser and the popup window that holds one, and a page control and its
-sheets. Prints every other circle and exits 1 if there is one.
+sheets. A folder may include from itself and from the layers below it (LAYERS), never from one
+above it or beside it. Prints every other circle and every such include, and exits 1 if there is
+one.
 
     check-includes.py [SRC_DIR]
 """
@@ -16,6 +19,9 @@ ALLOWED = [
     {"components/TWebBrowser", "components/TBrowserWindow"},
     {"components/TcxPageControl", "components/TcxTabSheet"},
 ]
+# From the top: the program's main() and main window, the component layer, the parts it is made
+# of, what it takes from the operating system.
+LAYERS = [{""}, {"components"}, {"browser", "webservices", "skin"}, {"system"}]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)\.h"', re.MULTILINE)
 
 
@@ -65,6 +71,28 @@ def circles(edges):
     return found
 
 
+def layer(module):
+    folder = os.path.dirname(module)
+    for depth, folders in enumerate(LAYERS):
+        if folder in folders:
+            return depth
+    return None
+
+
+def upward(edges):
+    """Includes from a folder to one above or beside it, and classes in no known layer."""
+    found = []
+    for module in sorted(edges):
+        if layer(module) is None:
+            found.append("%s is in no layer" % module)
+            continue
+        for target in sorted(edges[module]):
+            same = os.path.dirname(target) == os.path.dirname(module)
+            if not same and layer(target) <= layer(module):
+                found.append("%s includes %s, a layer above or beside it" % (module, target))
+    return found
+
+
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
     edges = graph(src)
@@ -74,9 +102,12 @@ def main():
     bad = [c for c in circles(edges) if c not in ALLOWED]
     for component in bad:
         print("classes that include each other: " + ", ".join(sorted(component)))
-    print("%d classes, %d includes between them, %d circles outside the allowed pairs"
-          % (len(edges), sum(len(t) for t in edges.values()), len(bad)))
-    return 1 if bad else 0
+    arrows = upward(edges)
+    for arrow in arrows:
+        print(arrow)
+    print("%d classes, %d includes between them, %d circles outside the allowed pairs, %d includes "
+          "against the layers" % (len(edges), sum(len(t) for t in edges.values()), len(bad), len(arrows)))
+    return 1 if bad or arrows else 0
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "Unit12.h"
 
+#include "components/TApplication.h"
 #include "components/TCTrayIcon.h"
 #include "components/TImageList.h"
 #include "components/TdxSkinController.h"
@@ -27,6 +28,9 @@ TForm12::TForm12(QWidget *parent)
     : TForm(parent)
 {
     setupUi(this);
+    // The form hands its browsers what every browser of the program shares.
+    for (TWebBrowser *browser : {wb1, wb2, wb3, wb4, wb5})
+        browser->setSession(TApplication::current()->webSession());
     x = new TdxSkinController(this);
     x->setKind(TdxSkinController::lfStandard);
     x->setSkinName(QStringLiteral("Office2007Blue"));

@@ -1,4 +1,4 @@
-#include "webservices/DownloadItem.h"
+#include "components/DownloadItem.h"
 
 #include <QDesktopServices>
 #include <QFile>

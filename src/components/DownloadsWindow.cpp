@@ -1,6 +1,6 @@
-#include "webservices/DownloadsWindow.h"
+#include "components/DownloadsWindow.h"
 
-#include "webservices/DownloadItem.h"
+#include "components/DownloadItem.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,27 +2,18 @@
 
 #include "components/Exception.h"
 #include "components/TForm.h"
-#include "system/FreeMemory.h"
+#include "components/WebSession.h"
 #include "system/PageAccessibility.h"
 #include "system/ProcessSetup.h"
 #include "system/ProgramOutput.h"
 #include "system/QuitSignals.h"
 #include "system/ScreenReaderWatch.h"
-#include "webservices/WebProfile.h"
 
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 
-#include <algorithm>
 #include <new>
-
-namespace {
-
-// How long the program must be quiet before the memory it freed goes back to the system.
-constexpr int releaseMemoryAfterMs = 10 * 1000;
-
-} // namespace
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -34,6 +25,9 @@ TApplication::~TApplication()
 {
     // Forms closed just before the loop ended may still wait for their deferred deletion.
     sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Every form and its browsers first, then what they shared.
+    m_forms.clear();
+    m_webSession.reset();
 }
 
 TApplication *TApplication::current()
@@ -43,13 +37,6 @@ TApplication *TApplication::current()
         throw Exception(QStringLiteral("Tavimora's components need its application object, "
                                        "TApplication, and there is none."));
     return app;
-}
-
-WebProfile *TApplication::webProfile()
-{
-    if (!m_webProfile)
-        m_webProfile = std::make_unique<WebProfile>();
-    return m_webProfile.get();
 }
 
 void TApplication::Initialize()
@@ -68,16 +55,9 @@ void TApplication::Initialize()
     if (!PageAccessibility::pagesReadable())
         connect(new ScreenReaderWatch(this), &ScreenReaderWatch::started, this, &TApplication::screenReaderStarted);
 
-    m_releaseMemory = new QTimer(this);
-    m_releaseMemory->setSingleShot(true);
-    m_releaseMemory->setInterval(releaseMemoryAfterMs);
-    connect(m_releaseMemory, &QTimer::timeout, this, &FreeMemory::releaseToSystem);
-}
-
-void TApplication::releaseMemorySoon()
-{
-    if (m_releaseMemory)
-        m_releaseMemory->start();
+    // What every browser shares, before the first form.
+    if (!m_webSession)
+        m_webSession = std::make_unique<WebSession>();
 }
 
 void TApplication::screenReaderStarted()
@@ -125,16 +105,9 @@ void TApplication::formClosed(TForm *form)
         quit();
         return;
     }
-    releaseMemorySoon();
-    if (!form->FreeOnClose())
-        return;
-    const auto owned = std::find_if(m_forms.begin(), m_forms.end(),
-                                    [form](const auto &f) { return f.get() == form; });
-    if (owned == m_forms.end())
-        return;
-    // Deferred: the form is still inside its own close handling.
-    owned->release()->deleteLater();
-    m_forms.erase(owned);
+    if (m_webSession)
+        m_webSession->releaseMemorySoon();
+    TForm::freeClosed(m_forms, form);
 }
 
 int TApplication::Run()

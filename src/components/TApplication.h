@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QApplication>
-#include <QTimer>
 
 #include <memory>
 #include <vector>
 
 class Exception;
 class TForm;
-class WebProfile;
+class WebSession;
 
 // The application object: form factory, message loop and the top-level error report.
 // The first form created becomes the main form; closing it ends the loop.
@@ -49,9 +48,10 @@ public:
 
     TForm *MainForm() const { return m_mainForm; }
 
-    // The browser profile of every page in the program, made on first use. It outlives every
-    // form, so no page is left without its profile.
-    WebProfile *webProfile();
+    // What every browser of the program shares, made by Initialize(), before the first form, and
+    // destroyed after the last form, so that no page is left without its profile. Forms hand it
+    // to their browsers.
+    WebSession *webSession() const { return m_webSession.get(); }
 
     // Shows the main form, then runs the loop until the main form is closed; returns the
     // loop's exit code.
@@ -67,10 +67,6 @@ public:
     // An exception escaping an event handler is reported here and the loop goes on.
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Something that frees memory happened (a page loaded, a window closed): once the program
-    // has been quiet for a while, the memory it freed goes back to the system.
-    void releaseMemorySoon();
-
 private:
     void showErrorBox(const QString &text);
     void adoptForm(std::unique_ptr<TForm> form);
@@ -80,9 +76,8 @@ private:
 
     bool m_mainFormOnTaskBar = false;
     bool m_toldOfScreenReader = false;
-    QTimer *m_releaseMemory = nullptr;
     QString m_title;
-    std::unique_ptr<WebProfile> m_webProfile; // declared before the forms: destroyed after them
+    std::unique_ptr<WebSession> m_webSession;
     TForm *m_mainForm = nullptr;
     std::vector<std::unique_ptr<TForm>> m_forms;
 };

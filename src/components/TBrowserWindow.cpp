@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 
-TBrowserWindow::TBrowserWindow(QWidget *parent)
-    : TForm(parent), m_browser(new TWebBrowser(this))
+TBrowserWindow::TBrowserWindow(WebSession *session, QWidget *parent)
+    : TForm(parent), m_browser(new TWebBrowser(session, this))
 {
     setObjectName(QStringLiteral("browserWindow"));
     setFreeOnClose(true);

@@ -3,6 +3,7 @@
 #include "components/TForm.h"
 
 class TWebBrowser;
+class WebSession;
 
 // A window a page opened (window.open, a link to a new window): one browser filling a form
 // like the main window, captioned with the page's title, the size the page asks for as far as
@@ -12,7 +13,7 @@ class TBrowserWindow : public TForm
     Q_OBJECT
 
 public:
-    explicit TBrowserWindow(QWidget *parent = nullptr);
+    explicit TBrowserWindow(WebSession *session, QWidget *parent = nullptr);
 
     TWebBrowser *browser() const { return m_browser; }
 

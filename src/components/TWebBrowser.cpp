@@ -8,9 +8,8 @@
 #include "browser/TWebPage.h"
 #include "browser/ZoomSteps.h"
 #include "components/Exception.h"
-#include "components/TApplication.h"
 #include "components/TBrowserWindow.h"
-#include "webservices/WebProfile.h"
+#include "components/WebSession.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -61,7 +60,21 @@ void TWebBrowser::setNavigationCheck(NavigationCheck check)
 TWebBrowser::TWebBrowser(QWidget *parent)
     : QWebEngineView(parent)
 {
-    auto *page = new TWebPage(TApplication::current()->webProfile()->profile(), this);
+    addKeys();
+}
+
+TWebBrowser::TWebBrowser(WebSession *session, QWidget *parent)
+    : TWebBrowser(parent)
+{
+    setSession(session);
+}
+
+void TWebBrowser::setSession(WebSession *session)
+{
+    if (m_session || !session)
+        return;
+    m_session = session;
+    auto *page = new TWebPage(session->profile(), this);
     setPage(page);
     connect(page, &QWebEnginePage::fullScreenRequested, this, &TWebBrowser::fullScreenRequested);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
@@ -70,7 +83,7 @@ TWebBrowser::TWebBrowser(QWidget *parent)
                     leaveFullScreen();
             });
     // The page before this one was freed as this one loaded.
-    connect(page, &QWebEnginePage::loadFinished, TApplication::current(), &TApplication::releaseMemorySoon);
+    connect(page, &QWebEnginePage::loadFinished, session, &WebSession::releaseMemorySoon);
     new CrashRecovery(this, page);
     new NetworkRetry(this, page);
     // What the page said while out of sight waits over it, and the browser's container says so.
@@ -78,7 +91,6 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     connect(page, &TWebPage::saidWhileAway, messages, &PageMessages::add);
     connect(messages, &PageMessages::blockRequested, page, &TWebPage::blockDialogs);
     connect(messages, &PageMessages::waitingChanged, this, &TWebBrowser::messagesWaitingChanged);
-    addKeys();
 }
 
 TWebBrowser::~TWebBrowser() = default;
@@ -108,6 +120,8 @@ void TWebBrowser::Navigate(const QString &address)
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         throw Exception(tr("无法打开“%1”：只能打开完整的 http 或 https 网址").arg(address));
     }
+    if (!m_session)
+        throw Exception(tr("无法打开“%1”：浏览器还没有接到它的会话").arg(address));
     if (navigationCheck())
         navigationCheck()(url);
     load(url);
@@ -196,12 +210,13 @@ QWebEngineView *TWebBrowser::createWindow(QWebEnginePage::WebWindowType)
 {
     // Every kind of new window (window.open, a link to a new tab or window, "open link in new
     // window") becomes a window of the program on the same profile, so a login carries over.
-    TBrowserWindow *window = nullptr;
-    TApplication::current()->CreateForm(window);
+    auto window = std::make_unique<TBrowserWindow>(m_session);
+    TWebBrowser *browser = window->browser();
     // On the monitor of the window that opened it.
     window->setScreen(screen());
     window->Show();
-    return window->browser();
+    m_session->adoptWindow(std::move(window));
+    return browser;
 }
 
 void TWebBrowser::contextMenuEvent(QContextMenuEvent *event)

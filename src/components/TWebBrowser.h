@@ -9,11 +9,12 @@
 
 class FindBar;
 class FullScreenWindow;
+class WebSession;
 
 // An embedded web browser. Navigate() only starts a load; what happens inside the page is the
 // engine's, with what a user expects of a browser around it: new windows, downloads, full
 // screen, the usual keys and context menu, finding text, and recovery when the page's process
-// dies. Every browser shares the application's profile.
+// dies. Every browser of a session shares its profile.
 class TWebBrowser : public QWebEngineView
 {
     Q_OBJECT
@@ -32,8 +33,15 @@ public:
     using NavigationCheck = std::function<void(const QUrl &)>;
     static void setNavigationCheck(NavigationCheck check);
 
+    // A browser made by a form's designer gets its session from the form (setSession) before
+    // it shows a page; one made in code is handed it at once.
     explicit TWebBrowser(QWidget *parent = nullptr);
+    TWebBrowser(WebSession *session, QWidget *parent);
     ~TWebBrowser() override;
+
+    // Hands the browser what every browser shares: its page is made on the session's profile,
+    // and the windows it opens are the session's. Handed once; later calls change nothing.
+    void setSession(WebSession *session);
 
     TAlign Align() const { return m_align; }
     void setAlign(TAlign align);
@@ -71,6 +79,7 @@ private:
     void fullScreenRequested(QWebEngineFullScreenRequest request);
     void leaveFullScreen();
 
+    WebSession *m_session = nullptr;
     TAlign m_align = alNone;
     // Keeps the browser on the whole of its parent while aligned to it.
     QObject *m_fillParent = nullptr;

@@ -2,12 +2,10 @@
 
 #include "system/OpenFiles.h"
 #include "system/ProgramOutput.h"
-#include "webservices/DownloadsWindow.h"
 
 #include <QFile>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -59,13 +57,10 @@ WebProfile::WebProfile(QObject *parent)
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
     // Links for other programs only in answer to a click (and then the user is asked).
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
-
-    connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this, &WebProfile::downloadRequested);
 }
 
 WebProfile::~WebProfile()
 {
-    m_downloads.reset();
     if (!m_profile || m_profile->isOffTheRecord())
         return;
     // The engine writes the cookies that changed since its last write (every 30 s) only as the
@@ -77,6 +72,8 @@ WebProfile::~WebProfile()
     if (!OpenFiles::waitUntilClosed(cookies, cookiesWrittenWithin))
         qCWarning(lcProgram, "The browser profile's cookies were not written out within %lld s; the "
                   "latest may be lost.", static_cast<long long>(cookiesWrittenWithin.count()));
+    // Another copy may take the folder only now.
+    m_lock.reset();
 }
 
 QString WebProfile::lockFolder(const QString &folder)
@@ -114,12 +111,4 @@ QString WebProfile::lockFolder(const QString &folder)
 bool WebProfile::isPersistent() const
 {
     return !m_profile->isOffTheRecord();
-}
-
-void WebProfile::downloadRequested(QWebEngineDownloadRequest *download)
-{
-    // Made on first use: most runs download nothing.
-    if (!m_downloads)
-        m_downloads = std::make_unique<DownloadsWindow>();
-    m_downloads->offer(download);
 }

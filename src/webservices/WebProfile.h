@@ -4,9 +4,7 @@
 
 #include <memory>
 
-class DownloadsWindow;
 class QLockFile;
-class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 // The one browser profile every page of the program uses, popups included. Cookies, local
@@ -28,10 +26,8 @@ private:
     // Makes the profile's folder and locks it for this copy. Returns why this copy cannot
     // use it, or nothing when it can.
     QString lockFolder(const QString &folder);
-    void downloadRequested(QWebEngineDownloadRequest *download);
 
-    // Destroyed in reverse order: downloads, then the profile, then the lock on its folder.
+    // The lock outlives the profile (see the destructor).
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QWebEngineProfile> m_profile;
-    std::unique_ptr<DownloadsWindow> m_downloads;
 };

@@ -23,7 +23,7 @@
 #include "components/TWebBrowser.h"
 #include "components/TcxPageControl.h"
 #include "components/TcxTabSheet.h"
-#include "webservices/WebProfile.h"
+#include "components/WebSession.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -343,7 +343,7 @@ protected:
             // beside it and freed when closed.
             TForm *mainForm = nullptr;
             app->CreateForm(mainForm);
-            QVERIFY(!app->webProfile()->profile()->isOffTheRecord());
+            QVERIFY(app->webSession()->isPersistent());
             QVERIFY(m_downloads.isValid());
 
             // A stand-in for the system's opener of other programs' links: it notes what it is given.
@@ -360,7 +360,7 @@ protected:
     void openHost()
     {
             // In a corner, beside where a main window centres, so that each can be seen on the screen.
-            m_host = std::make_unique<TBrowserWindow>();
+            m_host = std::make_unique<TBrowserWindow>(TApplication::current()->webSession());
             m_host->setPosition(TForm::poDesigned);
             m_host->setGeometry(0, 0, 460, 360);
             m_host->Show();

@@ -7,6 +7,7 @@
 #include "components/TcxPageControl.h"
 #include "components/TcxTabSheet.h"
 #include "components/TdxStatusBar.h"
+#include "components/WebSession.h"
 
 #include <QLabel>
 #include <QTabBar>
@@ -55,6 +56,7 @@ private slots:
     void refusedNavigationStopsConstruction();
     void navigateAcceptsOnlyAbsoluteWebAddresses_data();
     void navigateAcceptsOnlyAbsoluteWebAddresses();
+    void aBrowserNotYetHandedItsSessionLoadsNothing();
 
 private:
     TWebBrowser *browser(int tab) const;
@@ -231,7 +233,7 @@ void TestMainWindow::navigateAcceptsOnlyAbsoluteWebAddresses()
 {
     QFETCH(QString, address);
     QFETCH(bool, accepted);
-    TWebBrowser view;
+    TWebBrowser view(TApplication::current()->webSession(), nullptr);
     try {
         view.Navigate(address);
         QVERIFY2(accepted, "an address the control cannot load was accepted");
@@ -240,6 +242,17 @@ void TestMainWindow::navigateAcceptsOnlyAbsoluteWebAddresses()
         QVERIFY2(!accepted, qPrintable(e.Message()));
         QVERIFY2(e.Message().contains(address), qPrintable(e.Message()));
     }
+}
+
+void TestMainWindow::aBrowserNotYetHandedItsSessionLoadsNothing()
+{
+    // As a form's designer makes it: the form must hand it the session first. Loading on a
+    // profile of the engine's own would keep nothing and share nothing with the other browsers.
+    TWebBrowser view;
+    QVERIFY_THROWS_EXCEPTION(Exception, view.Navigate(QStringLiteral("http://www.zorvane.com/")));
+    view.setSession(TApplication::current()->webSession());
+    view.Navigate(QStringLiteral("http://www.zorvane.com/"));
+    QCOMPARE(view.page()->profile(), TApplication::current()->webSession()->profile());
 }
 
 TAVIMORA_TEST_MAIN(TestMainWindow)

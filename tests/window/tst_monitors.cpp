@@ -54,7 +54,7 @@ void TestMonitors::aPopupOpensOnTheMonitorOfItsOpener()
     QScreen *screen = QGuiApplication::screens().at(monitor);
     const QRect area = screen->availableGeometry();
 
-    const auto opener = std::make_unique<TBrowserWindow>();
+    const auto opener = std::make_unique<TBrowserWindow>(TApplication::current()->webSession());
     opener->setPosition(TForm::poDesigned);
     opener->setGeometry(QRect(area.topLeft() + QPoint(40, 40), QSize(460, 360)));
     opener->Show();

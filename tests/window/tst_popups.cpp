@@ -1,4 +1,5 @@
 #include "PageFixture.h"
+#include "webservices/WebProfile.h"
 
 // Windows that pages open, full screen, and the one profile they share.
 class TestPopups : public PageFixture
@@ -136,7 +137,7 @@ void TestPopups::aSecondCopyNeverSharesTheProfile()
                                        "this copy keeps no cookies or storage after it ends.");
     WebProfile second;
     QVERIFY(!second.isPersistent());
-    QVERIFY(TApplication::current()->webProfile()->isPersistent());
+    QVERIFY(TApplication::current()->webSession()->isPersistent());
 }
 
 TAVIMORA_TEST_MAIN(TestPopups)

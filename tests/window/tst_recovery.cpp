@@ -126,7 +126,7 @@ void TestRecovery::loadErrorsShowAnErrorPage()
     QFETCH(bool, finishes);
     QFETCH(bool, enginePage);
     QFETCH(bool, retried);
-    TBrowserWindow window;
+    TBrowserWindow window(TApplication::current()->webSession());
     window.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy finished(window.browser(), &QWebEngineView::loadFinished);

@@ -1,0 +1,70 @@
+#include "components/WebSession.h"
+
+#include "components/DownloadsWindow.h"
+#include "components/TForm.h"
+#include "system/FreeMemory.h"
+#include "webservices/WebProfile.h"
+
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+namespace {
+
+// How long the program must be quiet before the memory it freed goes back to the system.
+constexpr int releaseMemoryAfterMs = 10 * 1000;
+
+} // namespace
+
+WebSession::WebSession(QObject *parent)
+    : QObject(parent), m_profile(std::make_unique<WebProfile>()), m_releaseMemory(new QTimer(this))
+{
+    connect(m_profile->profile(), &QWebEngineProfile::downloadRequested, this, &WebSession::downloadRequested);
+    m_releaseMemory->setSingleShot(true);
+    m_releaseMemory->setInterval(releaseMemoryAfterMs);
+    connect(m_releaseMemory, &QTimer::timeout, this, &FreeMemory::releaseToSystem);
+}
+
+WebSession::~WebSession()
+{
+    // The pages go before the profile they use, and the profile before the lock on its folder.
+    m_windows.clear();
+    m_downloads.reset();
+    m_profile.reset();
+}
+
+QWebEngineProfile *WebSession::profile() const
+{
+    return m_profile->profile();
+}
+
+bool WebSession::isPersistent() const
+{
+    return m_profile->isPersistent();
+}
+
+void WebSession::adoptWindow(std::unique_ptr<TForm> window)
+{
+    TForm *adopted = window.get();
+    connect(adopted, &TForm::closed, this, [this, adopted] { windowClosed(adopted); });
+    m_windows.push_back(std::move(window));
+}
+
+void WebSession::windowClosed(TForm *window)
+{
+    releaseMemorySoon();
+    TForm::freeClosed(m_windows, window);
+}
+
+void WebSession::releaseMemorySoon()
+{
+    m_releaseMemory->start();
+}
+
+void WebSession::downloadRequested(QWebEngineDownloadRequest *download)
+{
+    // Made on first use: most runs download nothing.
+    if (!m_downloads)
+        m_downloads = std::make_unique<DownloadsWindow>();
+    m_downloads->offer(download);
+}
