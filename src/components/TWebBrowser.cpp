@@ -210,6 +210,8 @@ QWebEngineView *TWebBrowser::createWindow(QWebEnginePage::WebWindowType)
 {
     // Every kind of new window (window.open, a link to a new tab or window, "open link in new
     // window") becomes a window of the program on the same profile, so a login carries over.
+    if (!m_session)
+        return nullptr;
     auto window = std::make_unique<TBrowserWindow>(m_session);
     TWebBrowser *browser = window->browser();
     // On the monitor of the window that opened it.
