@@ -10,10 +10,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
-from desktop import (Program, drag, main, move_pointer, painted_since, request_log,
-                     start_pages_since, wait_for)
+from desktop import (Program, main, move_pointer, painted_since, request_log, start_pages_since,
+                     wait_for, xdotool)
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 SOCKET = "tavimora-test"
@@ -66,6 +67,12 @@ def caption_line():
     return None
 
 
+def moves_asked(program):
+    """The program's requests to the compositor to move its window (libwayland writes an object
+    as xdg_toplevel@25, from 1.22 on as xdg_toplevel#25)."""
+    return [line for line in program.errors() if re.search(r"-> xdg_toplevel[@#]\d+\.move\(", line)]
+
+
 class WaylandTest(unittest.TestCase):
     def test_dragging_the_caption_has_the_compositor_move_the_window(self):
         compositor = Compositor("x11-backend.so")
@@ -80,18 +87,27 @@ class WaylandTest(unittest.TestCase):
         move_pointer(1900, 1060)
         x, y = wait_for(caption_line, 10, "the caption bar on the screen")
 
-        # Into the compositor's window from outside it, so that it notices the pointer.
-        move_pointer(x + 300, y - 20)
-        drag((x + 300, y - 20), (100, 60), 4)
+        # Into the compositor's window from outside it, so that it notices the pointer. The program
+        # asks the compositor to move the window once the pointer has travelled a little with the
+        # button down (a Wayland client cannot place itself); the button stays down until it has
+        # asked, since a busy program asking after the release would be refused.
+        start = (x + 300, y - 20)
+        move_pointer(*start)
+        xdotool("mousedown", "1")
+        try:
+            xdotool("mousemove", str(start[0] + 10), str(start[1] + 6))
+            wait_for(lambda: moves_asked(program), 10, "an xdg_toplevel.move request")
+            for i in range(1, 26):
+                time.sleep(0.005)
+                xdotool("mousemove", str(start[0] + 100 * i // 25), str(start[1] + 60 * i // 25))
+            time.sleep(0.1)
+        finally:
+            xdotool("mouseup", "1")
         # The pointer's picture away from the line looked for: the compositor keeps drawing it
         # where the pointer last was in its window, so it goes to a corner of that window.
         move_pointer(5, 790)
         wait_for(lambda: caption_line() == (x + 100, y + 60), 10,
-                 "the window moved by 100,60 (it was at %s, is at %s)" % ((x, y), caption_line()))
-        # The compositor moved it, asked to by the program (a Wayland client cannot place itself).
-        # (libwayland writes an object as xdg_toplevel@25, from 1.22 on as xdg_toplevel#25.)
-        asked = [line for line in program.errors() if re.search(r"-> xdg_toplevel[@#]\d+\.move\(", line)]
-        self.assertTrue(asked, "no xdg_toplevel.move request")
+                 "the window moved by 100,60 (it was at %s)" % ((x, y),))
         os.kill(program.process.pid, signal.SIGTERM)
         self.assertEqual(program.wait(), 0)
 
