@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QThread>
 
-bool OpenFiles::isOpen(const QString &path)
+namespace {
+
+// Whether this process holds a descriptor on the file at path.
+bool isOpen(const QString &path)
 {
 #ifdef Q_OS_LINUX
     const QString target = QFileInfo(path).absoluteFilePath();
@@ -21,6 +24,8 @@ bool OpenFiles::isOpen(const QString &path)
 #endif
     return false;
 }
+
+} // namespace
 
 bool OpenFiles::waitUntilClosed(const QString &path, std::chrono::milliseconds limit)
 {

@@ -9,11 +9,8 @@
 // yet done.
 namespace OpenFiles {
 
-// Whether this process holds a descriptor on the file at path. False where the system cannot tell.
-bool isOpen(const QString &path);
-
 // Waits until this process no longer holds the file at path open, at most limit. Returns
-// whether it was closed in time.
+// whether it was closed in time; where the system cannot tell, at once.
 bool waitUntilClosed(const QString &path, std::chrono::milliseconds limit);
 
 } // namespace OpenFiles
