@@ -3,8 +3,8 @@ BUILD := build
 LANES := debian13 debian13-backports testing
 TAVIMORA_LANES ?= /var/cache/tavimora-lanes
 
-.PHONY: all deps build run test $(addprefix test-,$(LANES)) test-lane-kill test-package-on-backports package $(addprefix package-,$(LANES)) \
-	bench bench-accessibility soak clean
+.PHONY: all deps build run test build-lanes $(addprefix test-,$(LANES)) test-lane-kill test-package-on-backports package \
+	$(addprefix package-,$(LANES)) bench bench-accessibility soak clean
 
 all: build
 
@@ -33,7 +33,13 @@ test: build
 $(addprefix test-,$(LANES)): test-%:
 	scripts/lane.sh $* make test BUILD=/build
 
-# A lane killed with SIGKILL leaves nothing behind (run from a scratch clone: it ends with make clean).
+# Every lane's root made and its build done, one lane after another, without running the suite
+# (.ci/run does this beside the Debian 12 suite). A lane that fails does not stop the next.
+build-lanes:
+	@failed=0; for lane in $(LANES); do scripts/lane.sh $$lane make build BUILD=/build || failed=1; done; exit $$failed
+
+# A lane killed with SIGKILL leaves nothing behind (the lane runs from a scratch copy of the
+# checkout, whose build the test's `make clean` clears).
 test-lane-kill:
 	tests/lanes/kill_a_lane.sh debian13
 

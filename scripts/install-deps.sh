@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test Tavimora (and, with the argument
-# "bench", to run the benchmarks), skipping those present.
+# Installs the Debian packages needed to build, run and test Tavimora, skipping those present;
+# with the argument "bench", also those the benchmarks need, with "lanes" those that make and
+# enter the release lanes' roots (scripts/lane.sh).
 set -euo pipefail
 
 packages=(
@@ -26,9 +27,10 @@ packages=(
 )
 
 # The benchmarks also need a stock browser and X access from Debian's own Python.
-if [ "${1:-}" = bench ]; then
-    packages+=(chromium python3-xlib)
-fi
+case "${1:-}" in
+    bench) packages+=(chromium python3-xlib) ;;
+    lanes) packages+=(debootstrap) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

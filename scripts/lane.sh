@@ -13,12 +13,24 @@
 # to date (apt-get upgrade and the package list of scripts/install-deps.sh) on the first run of
 # each day and whenever the package list changes. A lock keeps two runs of one lane apart.
 #
+# The debian13-backports root starts as a copy of the debian13 root where that one is made (its
+# compiler cache included, not its build tree), and takes the engine from backports in its first
+# update: the two differ in the engine only.
+#
 # The command runs in a container (bubblewrap): private mount, PID and IPC namespaces, the root as
 # /, the checkout bound read-only at /src, a minimal /dev of its own, /build in the root for build
-# trees. The container lives exactly as long as this script: whatever ends it, SIGKILL included,
-# its processes are killed and its mounts go with its namespace; nothing is ever mounted on the
-# host, so deleting a root or a build tree cannot reach the host's files or the checkout.
+# trees. The container lives exactly as long as this script, and this script as long as whoever
+# started it (make, CI): whatever ends either, SIGKILL included, its processes are killed and its
+# mounts go with its namespace; nothing is ever mounted on the host, so deleting a root or a build
+# tree cannot reach the host's files or the checkout.
 set -euo pipefail
+
+# Tied to the process that started it: when that one ends, this one is killed (and with it the
+# container, below), even if nobody is left to kill it.
+if [ -z "${TAVIMORA_LANE_TIED:-}" ]; then
+    TAVIMORA_LANE_TIED=1 exec setpriv --pdeathsig KILL "$0" "$@"
+fi
+unset TAVIMORA_LANE_TIED
 
 usage() { echo "usage: scripts/lane.sh debian13|debian13-backports|testing COMMAND..." >&2; exit 2; }
 [ $# -ge 2 ] || usage
@@ -37,12 +49,7 @@ home="$lanes/$lane"
 root="$home/root"
 
 [ "$(id -u)" -eq 0 ] || { echo "lane.sh: making and entering a root takes root" >&2; exit 1; }
-need=()
-command -v debootstrap >/dev/null || need+=(debootstrap)
-command -v bwrap >/dev/null || need+=(bubblewrap)
-if [ ${#need[@]} -gt 0 ]; then
-    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
-fi
+command -v debootstrap >/dev/null && command -v bwrap >/dev/null || "$top/scripts/install-deps.sh" lanes
 
 mkdir -p "$home"
 exec {lock}>"$home/lock"
@@ -91,10 +98,26 @@ enter() {
 }
 
 if [ ! -x "$root/usr/bin/apt-get" ]; then
-    echo "Making the $lane root in $root from $archive"
     rm -rf --one-file-system "$root" "$root.partial"
-    debootstrap --variant=minbase "$suite" "$root.partial" "$archive" >"$home/debootstrap.log" 2>&1 \
-        || { tail -20 "$home/debootstrap.log" >&2; exit 1; }
+    base="$lanes/debian13"
+    if [ "$lane" = debian13-backports ] && [ -x "$base/root/usr/bin/apt-get" ]; then
+        echo "Making the $lane root in $root from the debian13 root"
+        # Under the debian13 lane's lock, so that nothing changes it while it is copied.
+        exec {baselock}>"$base/lock"
+        flock -w 3600 "$baselock" || { echo "lane.sh: the debian13 lane holds $base/lock" >&2; exit 1; }
+        mkdir "$root.partial"
+        tar -C "$base/root" --one-file-system --numeric-owner --exclude=./build -cf - . \
+            | tar -C "$root.partial" --numeric-owner -xpf -
+        exec {baselock}>&-
+        rm -f "$home/updated"
+    else
+        echo "Making the $lane root in $root from $archive"
+        # In mount and PID namespaces of its own, tied to this script: whatever ends it, nothing
+        # debootstrap mounted in the new root stays mounted and none of its processes stay behind.
+        setpriv --pdeathsig KILL unshare --mount --pid --fork --kill-child \
+            debootstrap --variant=minbase "$suite" "$root.partial" "$archive" >"$home/debootstrap.log" 2>&1 \
+            || { tail -20 "$home/debootstrap.log" >&2; exit 1; }
+    fi
     mv "$root.partial" "$root"
     rm -f "$root/etc/apt/sources.list"
     mkdir -p "$root/build"

@@ -14,6 +14,11 @@ import unittest
 CAPTION = "Tavimora--官网：http://www.zorvane.com"
 # The exit code that tells ctest a test was skipped (SKIP_RETURN_CODE).
 SKIPPED = 77
+# How long a test waits for what the program or the desktop will surely do (a window, a page, a
+# move): on a busy machine that is many times what it takes on a quiet one. It ends a failure
+# only; what is awaited ends the wait the moment it happens. Where the time itself is what a test
+# checks (a pace, say), the test says so with a bound of its own.
+PATIENCE = 60
 # What the page server's pages send by themselves, besides the pages the program asks for.
 BEACONS = ("/__loaded", "/__painted", "/favicon.ico")
 
@@ -101,7 +106,7 @@ def start_page_server(test, log, port=0, front=None):
     server = subprocess.Popen([sys.executable, os.path.join(HARNESS, "pageserver.py"), "--port", str(port),
                                "--port-file", port_file, "--log", log] + (["--front", front] if front else []))
     test.addCleanup(lambda: (server.terminate(), server.wait()))
-    return int(wait_for(lambda: os.path.exists(port_file) and open(port_file).read(), 10, "the page server"))
+    return int(wait_for(lambda: os.path.exists(port_file) and open(port_file).read(), PATIENCE, "the page server"))
 
 
 def hosts_mapped_to(port):
@@ -133,7 +138,7 @@ class Program:
         self.process = subprocess.Popen([path], stdout=subprocess.DEVNULL, stderr=self.stderr,
                                         env=environment, start_new_session=True, **as_user)
 
-    def wait(self, seconds=20):
+    def wait(self, seconds=PATIENCE):
         try:
             return self.process.wait(timeout=seconds)
         finally:

@@ -17,7 +17,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-from desktop import (CAPTION, Program, beacons_since, click, find_window, main,  # noqa: E402
+from desktop import (CAPTION, PATIENCE, Program, beacons_since, click, find_window, main,  # noqa: E402
                      outer_geometry, request_log, wait_for, xdotool)
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
@@ -60,7 +60,7 @@ class ScreenReader:
         said = os.path.join(os.environ["TAVIMORA_TEST_DIR"], "reader.out")
         with open(said, "w") as out:
             self.process = subprocess.Popen(["/usr/bin/python3", "-c", LISTENER], stdout=out)
-        wait_for(lambda: "listening" in open(said).read(), 20, "the screen reader listening")
+        wait_for(lambda: "listening" in open(said).read(), PATIENCE, "the screen reader listening")
 
     def stop(self):
         if self.process:
@@ -105,9 +105,9 @@ class AccessibilityTest(unittest.TestCase):
         mark = len(request_log())
         program = Program(PROGRAM)
         self.addCleanup(program.stop)
-        wait_for(lambda: find_window(CAPTION), 30, "the main window")
+        wait_for(lambda: find_window(CAPTION), PATIENCE, "the main window")
         wait_for(lambda: len(beacons_since(mark)) >= 5, 60, "the five pages loaded")
-        return program, wait_for(lambda: application(program.process.pid), 20, "the program on the bus")
+        return program, wait_for(lambda: application(program.process.pid), PATIENCE, "the program on the bus")
 
     def test_a_screen_reader_reads_the_page_and_every_control(self):
         reader = ScreenReader()
@@ -121,8 +121,8 @@ class AccessibilityTest(unittest.TestCase):
                 if role == "document web" and name == FRONT_TITLE:
                     return node
             return None
-        document = wait_for(front_document, 30, "the page in front in the tree")
-        inside = wait_for(lambda: [(r, n) for r, n, _ in nodes(document) if n][:40], 20, "the page's content")
+        document = wait_for(front_document, PATIENCE, "the page in front in the tree")
+        inside = wait_for(lambda: [(r, n) for r, n, _ in nodes(document) if n][:40], PATIENCE, "the page's content")
         self.assertIn(("heading", FRONT_TITLE), inside)
         self.assertTrue(any(n.startswith("本地测试页面") for _, n in inside), inside)
 
@@ -156,8 +156,8 @@ class AccessibilityTest(unittest.TestCase):
         reader = ScreenReader()
         reader.start()
         self.addCleanup(reader.stop)
-        app = wait_for(lambda: application(program.process.pid), 20, "the program on the bus")
-        said = wait_for(lambda: [n for r, n, _ in nodes(app) if "屏幕阅读器已启动" in (n or "")], 20,
+        app = wait_for(lambda: application(program.process.pid), PATIENCE, "the program on the bus")
+        said = wait_for(lambda: [n for r, n, _ in nodes(app) if "屏幕阅读器已启动" in (n or "")], PATIENCE,
                         "the program's word on the screen reader")
         self.assertIn("重新启动", said[0])
         # Until then the pages' content is not in the tree (older engines show empty documents).

@@ -11,7 +11,7 @@ import sys
 import time
 import unittest
 
-from desktop import (CAPTION, Program, applies, click, drag, find_window, main, outer_geometry, run,
+from desktop import (CAPTION, PATIENCE, Program, applies, click, drag, find_window, main, outer_geometry, run,
                      wait_for, window_state, work_area, xdotool)
 
 
@@ -36,7 +36,7 @@ class FrameTest(unittest.TestCase):
     def setUp(self):
         self.program = Program(PROGRAM)
         self.addCleanup(self.program.stop)
-        self.wid = wait_for(lambda: find_window(CAPTION), 30, "the main window")
+        self.wid = wait_for(lambda: find_window(CAPTION), PATIENCE, "the main window")
         self.geometry = settled(self.wid)
 
     def button(self, index, maximized=False):
@@ -69,19 +69,19 @@ class FrameTest(unittest.TestCase):
                 def followed():
                     nx, ny, nw, nh = settled(self.wid)
                     return (nw, nh) == (w, h) and abs(x + 120 - nx) <= 2 and abs(y + 70 - ny) <= 2
-                wait_for(followed, 5, "the window moved by 120,70 (it is at %s, was at %s)"
+                wait_for(followed, PATIENCE, "the window moved by 120,70 (it is at %s, was at %s)"
                          % (outer_geometry(self.wid), (x, y, w, h)))
 
     def test_dragging_edges_resizes_the_window(self):
         x, y, w, h = self.geometry
         drag((x + w - 2, y + h // 2), (120, 0))
-        wait_for(lambda: settled(self.wid) == (x, y, w + 120, h), 5,
+        wait_for(lambda: settled(self.wid) == (x, y, w + 120, h), PATIENCE,
                  "the right edge dragged by 120 (now %s)" % (outer_geometry(self.wid),))
         drag((x + w + 120 - 2, y + h - 2), (-60, -40))
-        wait_for(lambda: settled(self.wid) == (x, y, w + 60, h - 40), 5,
+        wait_for(lambda: settled(self.wid) == (x, y, w + 60, h - 40), PATIENCE,
                  "the corner dragged by -60,-40 (now %s)" % (outer_geometry(self.wid),))
         drag((x + 1, y + 200), (-30, 0))
-        wait_for(lambda: settled(self.wid) == (x - 30, y, w + 90, h - 40), 5,
+        wait_for(lambda: settled(self.wid) == (x - 30, y, w + 90, h - 40), PATIENCE,
                  "the left edge dragged by -30 (now %s)" % (outer_geometry(self.wid),))
 
     def test_close_button_ends_the_program(self):
@@ -91,24 +91,24 @@ class FrameTest(unittest.TestCase):
     @applies(WITH_WM)  # maximising and minimising need a window manager
     def test_double_click_on_the_caption_maximises_and_restores(self):
         click(self.caption_point(), repeat=2)
-        wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in window_state(self.wid)[1], 5, "maximised")
-        wait_for(lambda: settled(self.wid) == work_area(), 5,
+        wait_for(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in window_state(self.wid)[1], PATIENCE, "maximised")
+        wait_for(lambda: settled(self.wid) == work_area(), PATIENCE,
                  "the work area %s (it is %s)" % (work_area(), outer_geometry(self.wid)))
         click(self.caption_point(), repeat=2)
-        wait_for(lambda: not window_state(self.wid)[1] & {"_NET_WM_STATE_MAXIMIZED_HORZ"}, 5, "restored")
-        wait_for(lambda: settled(self.wid) == self.geometry, 5, "the first geometry again")
+        wait_for(lambda: not window_state(self.wid)[1] & {"_NET_WM_STATE_MAXIMIZED_HORZ"}, PATIENCE, "restored")
+        wait_for(lambda: settled(self.wid) == self.geometry, PATIENCE, "the first geometry again")
 
     @applies(WITH_WM)  # maximising and minimising need a window manager
     def test_caption_buttons(self):
         click(self.button(1))
-        wait_for(lambda: settled(self.wid) == work_area(), 5, "maximised to the work area")
+        wait_for(lambda: settled(self.wid) == work_area(), PATIENCE, "maximised to the work area")
         click(self.button(1, maximized=True))
-        wait_for(lambda: settled(self.wid) == self.geometry, 5, "restored")
+        wait_for(lambda: settled(self.wid) == self.geometry, PATIENCE, "restored")
         click(self.button(2))
-        wait_for(lambda: window_state(self.wid)[0] == "Iconic", 5, "minimised")
+        wait_for(lambda: window_state(self.wid)[0] == "Iconic", PATIENCE, "minimised")
         self.assertIn(self.wid, run("xprop", "-root", "_NET_CLIENT_LIST").replace("0x", "0x00"))
         xdotool("windowactivate", self.wid)
-        wait_for(lambda: window_state(self.wid)[0] == "Normal", 5, "shown again")
+        wait_for(lambda: window_state(self.wid)[0] == "Normal", PATIENCE, "shown again")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ tests/harness/network_manager.py, on a bus of the test's own).
 """
 import json
 import os
+import select
 import signal
 import socket
 import subprocess
@@ -14,7 +15,7 @@ import sys
 import time
 import unittest
 
-from desktop import (BEACONS, CAPTION, HARNESS, Program, hosts_mapped_to, main, start_page_server,
+from desktop import (BEACONS, CAPTION, HARNESS, PATIENCE, Program, hosts_mapped_to, main, start_page_server,
                      wait_for, windows)
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
@@ -23,14 +24,21 @@ START_PAGES = sorted(["tavimora.zorvane.com", "www.zorvane.com", "zorvane.com", 
 PACE = (2, 5, 10)
 # And the fourth 30 s after the third.
 FOURTH_PAUSE = 30
-# Seconds from the start by which the third attempt has surely been made.
-THIRD_PASSED = 30
+# Seconds after the first failure by which the third attempt has surely been made, the five tabs'
+# failures and attempts a few seconds apart on a busy machine.
+THIRD_PASSED = sum(PACE) + 10
 
 
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+def read_line(process, seconds):
+    """The next line a process prints, waiting for it at most seconds."""
+    ready, _, _ = select.select([process.stdout], [], [], seconds)
+    return process.stdout.readline().strip() if ready else None
 
 
 def loaded(log):
@@ -53,27 +61,29 @@ class OfflineTest(unittest.TestCase):
         manager = subprocess.Popen(["/usr/bin/python3", os.path.join(HARNESS, "network_manager.py"), address, "offline"],
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.addCleanup(lambda: (manager.kill(), manager.wait()))
-        self.assertEqual(manager.stdout.readline().strip(), "ready")
+        self.assertEqual(read_line(manager, PATIENCE), "ready")
 
         port = free_port()
         log = os.path.join(os.environ["TAVIMORA_TEST_DIR"], "network-manager.log")
-        started = time.monotonic()
         program = Program(PROGRAM, dict(hosts_mapped_to(port), DBUS_SYSTEM_BUS_ADDRESS=address))
         self.addCleanup(program.stop)
-        wait_for(lambda: CAPTION in [t for _, t in windows()], 30, "the main window")
-        # Past the third attempt (2 + 5 + 10 s after the first failure, which comes at the start),
-        # in the long pause before the fourth: the sites can be reached again, but NetworkManager
-        # has not said so.
-        time.sleep(max(0, started + THIRD_PASSED - time.monotonic()))
+        wait_for(lambda: CAPTION in [t for _, t in windows()], PATIENCE, "the main window")
+        # The program asks NetworkManager about the network when its first load fails: the
+        # pace is counted from there, however long the start took.
+        self.assertEqual(read_line(manager, PATIENCE), "asked")
+        failed = time.monotonic()
+        # Past the third attempt, in the long pause before the fourth: the sites can be reached
+        # again, but NetworkManager has not said so.
+        time.sleep(max(0, failed + THIRD_PASSED - time.monotonic()))
         start_page_server(self, log, port)
         time.sleep(1)
         self.assertEqual(loaded(log), 0, "loaded before NetworkManager said anything")
         manager.stdin.write("online\n")
         manager.stdin.flush()
-        self.assertEqual(manager.stdout.readline().strip(), "now online")
+        self.assertEqual(read_line(manager, PATIENCE), "now online")
         said = time.monotonic()
         # Well before the fourth attempt would have come.
-        wait_for(lambda: loaded(log) >= 5, started + sum(PACE) + FOURTH_PAUSE - 3 - time.monotonic(),
+        wait_for(lambda: loaded(log) >= 5, failed + sum(PACE) + FOURTH_PAUSE - 3 - time.monotonic(),
                  "the five start pages loaded once NetworkManager said the network was back")
         print("loaded again %.1f s after NetworkManager said so" % (time.monotonic() - said))
         os.kill(program.process.pid, signal.SIGTERM)
@@ -87,7 +97,7 @@ class OfflineTest(unittest.TestCase):
         program = Program(PROGRAM, hosts_mapped_to(port))
         self.addCleanup(program.stop)
         # The window shows as usual, and no box asks anything.
-        wait_for(lambda: CAPTION in [t for _, t in windows()], 30, "the main window")
+        wait_for(lambda: CAPTION in [t for _, t in windows()], PATIENCE, "the main window")
         self.assertEqual([t for _, t in windows() if t not in (CAPTION, "tint2")], [])
 
         # The network comes back 10 s after the start.

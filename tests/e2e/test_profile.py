@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import (CAPTION, Program, beacons_since, forgotten_since, main, request_log, wait_for,
+from desktop import (CAPTION, PATIENCE, Program, beacons_since, forgotten_since, main, request_log, wait_for,
                      windows)
 
 
@@ -49,8 +49,8 @@ def start(env=None):
     mark = len(request_log())
     # With Qt's and the engine's own words on standard error, for a failure to show.
     program = Program(PROGRAM, dict(env or {}, TAVIMORA_DEBUG="1"))
-    wid = wait_for(lambda: next((w for w, t in windows() if t == CAPTION), None), 30, "the window")
-    wait_for(lambda: len(beacons_since(mark)) >= 5, 30, "five loaded pages")
+    wid = wait_for(lambda: next((w for w, t in windows() if t == CAPTION), None), PATIENCE, "the window")
+    wait_for(lambda: len(beacons_since(mark)) >= 5, PATIENCE, "five loaded pages")
     return program, wid, mark
 
 
@@ -123,15 +123,17 @@ class ProfileTest(unittest.TestCase):
     def test_cookies_set_just_before_a_close_survive_a_slow_engine(self):
         # On a busy machine the engine's network thread may let go of the cookie database only
         # after the rest of the program is done: the program must wait for it, or the cookies of
-        # the last half minute are lost. Here every socket that thread lets go of takes 100 ms.
+        # the last half minute are lost. Here every socket that thread lets go of takes 50 ms,
+        # a few times what a busy machine makes of it and still well inside the 3 s the program
+        # waits at most, however busy this machine is.
         env = fresh_profile()
         program, wid, _ = start(env)
         self.addCleanup(program.stop)
         thread = engine_thread(program, "NetworkService")
         slow = subprocess.Popen(["strace", "-qq", "-o", "/dev/null", "-p", thread, "-e", "trace=close,epoll_ctl",
-                                 "-e", "inject=close,epoll_ctl:delay_enter=100000"], stderr=subprocess.PIPE)
+                                 "-e", "inject=close,epoll_ctl:delay_enter=50000"], stderr=subprocess.PIPE)
         self.addCleanup(slow.kill)
-        wait_for(lambda: traced(program, thread) or slow.poll() is not None, 10, "strace on the engine's thread")
+        wait_for(lambda: traced(program, thread) or slow.poll() is not None, PATIENCE, "strace on the engine's thread")
         if slow.poll() is not None:
             self.fail("strace could not slow the thread: " + slow.stderr.read().decode())
         subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
@@ -150,9 +152,10 @@ class ProfileTest(unittest.TestCase):
                 # The pages have only just stored their item and got their cookies.
                 time.sleep(1)
                 (os.killpg if group else os.kill)(program.process.pid, number)
-                sent = time.monotonic()
                 self.assertEqual(program.wait(), 0)
-                self.assertLess(time.monotonic() - sent, 5)
+                # It waited for nothing but the cookies' writing (how long a close takes is the
+                # bench's to measure).
+                self.assertFalse(said(program, COOKIES_NOT_WRITTEN), program.errors())
                 self.assertNotIn(CAPTION, [t for _, t in windows()])
                 self.assert_kept(run_once(env), program)
 

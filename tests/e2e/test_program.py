@@ -10,8 +10,8 @@ import sys
 import time
 import unittest
 
-from desktop import (CAPTION, Program, active_window, beacons_since, main, outer_geometry, page_requests,
-                     request_log, wait_for, windows)
+from desktop import (CAPTION, PATIENCE, Program, active_window, beacons_since, main, outer_geometry,
+                     page_requests, request_log, wait_for, windows)
 
 
 DESKTOP = (0, 0, 3840, 1080)
@@ -37,7 +37,7 @@ class ProgramTest(unittest.TestCase):
         mark = len(request_log())
         program = Program(PROGRAM)
         self.addCleanup(program.stop)
-        wid = wait_for(lambda: next((w for w, t in windows() if t == CAPTION), None), 30,
+        wid = wait_for(lambda: next((w for w, t in windows() if t == CAPTION), None), PATIENCE,
                        "the main window")
 
         # Centred on the rectangle of both monitors: it straddles the two.
@@ -45,18 +45,18 @@ class ProgramTest(unittest.TestCase):
                               10, "the window frame")
         dx, dy, dw, dh = DESKTOP
         expected = (max(dx, dx + dw // 2 - w // 2), max(dy, dy + dh // 2 - h // 2))
-        wait_for(lambda: outer_geometry(wid)[:2] == expected, 5,
+        wait_for(lambda: outer_geometry(wid)[:2] == expected, PATIENCE,
                  "the window at %s, it is at %s" % (expected, outer_geometry(wid)[:2]))
         self.assertEqual(outer_geometry(wid)[2:], (w, h))
         self.assertLess(expected[0], 1920)
         self.assertGreater(expected[0] + w, 1920)
 
         # The five start pages, requested once each under their real host names.
-        wait_for(lambda: len(page_requests(mark)) >= 5, 30, "five page requests")
+        wait_for(lambda: len(page_requests(mark)) >= 5, PATIENCE, "five page requests")
         time.sleep(0.5)
         self.assertEqual(sorted(page_requests(mark)), START_PAGES)
         # Loaded, so that their consoles have spoken (they are not heard without the switch).
-        wait_for(lambda: len(beacons_since(mark)) >= 5, 30, "five loaded pages")
+        wait_for(lambda: len(beacons_since(mark)) >= 5, PATIENCE, "five loaded pages")
 
         subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
         self.assertEqual(program.wait(), 0)
@@ -77,7 +77,7 @@ class ProgramTest(unittest.TestCase):
         wait_for(lambda: subprocess.run(["xdotool", "windowactivate", "--sync", ids[0]], timeout=20).returncode == 0
                  and active_window() == int(ids[0], 16), 10, "the first window active")
         subprocess.run(["xdotool", "key", "alt+F4"], check=True, timeout=20)
-        wait_for(lambda: ids[0] not in [w for w, _ in windows()], 10, "the first window to close")
+        wait_for(lambda: ids[0] not in [w for w, _ in windows()], PATIENCE, "the first window to close")
         subprocess.run(["wmctrl", "-i", "-c", ids[1]], check=True, timeout=20)
         self.assertEqual((first.wait(), second.wait()), (0, 0))
         # One of them says it runs on a private profile, and that is all either says.
@@ -88,8 +88,8 @@ class ProgramTest(unittest.TestCase):
         program = Program(PROGRAM, {"TAVIMORA_DEBUG": "1"})
         self.addCleanup(program.stop)
         mark = len(request_log())
-        wid = wait_for(lambda: next((w for w, t in windows() if t == CAPTION), None), 30, "the main window")
-        wait_for(lambda: len(beacons_since(mark)) >= 5, 30, "five loaded pages")
+        wid = wait_for(lambda: next((w for w, t in windows() if t == CAPTION), None), PATIENCE, "the main window")
+        wait_for(lambda: len(beacons_since(mark)) >= 5, PATIENCE, "five loaded pages")
         subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
         self.assertEqual(program.wait(), 0)
         # With the developers' switch, the engine's and Qt's own lines are there too: here the
@@ -101,7 +101,7 @@ class ProgramTest(unittest.TestCase):
         program = Program(REFUSING)
         self.addCleanup(program.stop)
         title = "tavimora-refusing"
-        box = wait_for(lambda: [w for w, t in windows() if t == title], 30, "the error box")
+        box = wait_for(lambda: [w for w, t in windows() if t == title], PATIENCE, "the error box")
         time.sleep(1)
         now = windows()
         self.assertEqual(len([w for w, t in now if t == title]), 1, now)

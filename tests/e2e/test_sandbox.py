@@ -16,7 +16,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import CAPTION, Program, beacons_since, main, request_log, wait_for, windows
+from desktop import CAPTION, PATIENCE, Program, beacons_since, main, request_log, wait_for, windows
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
 ROOT_LINE = "Running as root: the web page sandbox is turned off."
@@ -81,7 +81,7 @@ class SandboxTest(unittest.TestCase):
             os.chmod(path, 0o755)
         program = Program(path, env, user=user.pw_name if user and os.geteuid() == 0 else None)
         self.addCleanup(program.stop)
-        wait_for(lambda: CAPTION in [t for _, t in windows()], 30, "the main window")
+        wait_for(lambda: CAPTION in [t for _, t in windows()], PATIENCE, "the main window")
         wait_for(lambda: len(beacons_since(mark)) >= 5, 60, "the five pages loaded")
         return program
 

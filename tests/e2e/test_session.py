@@ -13,8 +13,8 @@ import sys
 import tempfile
 import unittest
 
-from desktop import (CAPTION, HARNESS, Program, click, find_window, hosts_mapped_to, main, outer_geometry,
-                     start_page_server, top_window, wait_for, windows, xdotool)
+from desktop import (CAPTION, HARNESS, PATIENCE, Program, click, find_window, hosts_mapped_to, main,
+                     outer_geometry, start_page_server, top_window, wait_for, windows, xdotool)
 
 sys.path.insert(0, HARNESS)
 from pageserver import payload  # noqa: E402  (the bytes the server sends)
@@ -66,18 +66,18 @@ class SessionTest(unittest.TestCase):
     def test_a_whole_session_leaves_nothing_behind_and_closes_at_once(self):
         program = Program(PROGRAM, self.env)
         self.addCleanup(program.stop)
-        wid = wait_for(lambda: find_window(CAPTION), 30, "the main window")
-        wait_for(lambda: len(self.entries("/__loaded")) >= 5, 30, "five loaded pages")
+        wid = wait_for(lambda: find_window(CAPTION), PATIENCE, "the main window")
+        wait_for(lambda: len(self.entries("/__loaded")) >= 5, PATIENCE, "five loaded pages")
         x, y, _, _ = outer_geometry(wid)
 
         # A download, saved where the dialog suggests: the Downloads folder.
         click((x + 170, y + 250))
-        dialog = wait_for(lambda: find_window("保存文件"), 20, "the save dialog")
+        dialog = wait_for(lambda: find_window("保存文件"), PATIENCE, "the save dialog")
         xdotool("windowactivate", "--sync", dialog)
         xdotool("key", "Return")
         target = os.path.join(self.downloads, "session.bin")
         # While it comes in, the file has a name of its own, and the real name is not yet there.
-        wait_for(lambda: files_under(self.downloads) == ["session.bin.download"], 10,
+        wait_for(lambda: files_under(self.downloads) == ["session.bin.download"], PATIENCE,
                  "session.bin.download (there is %s)" % files_under(self.downloads))
         wait_for(lambda: os.path.exists(target), 60, "session.bin complete")
         self.assertEqual(files_under(self.downloads), ["session.bin"])
@@ -87,9 +87,9 @@ class SessionTest(unittest.TestCase):
         # Two popups; each opens over the main window, which comes back to the front for the next.
         for n in (1, 2):
             xdotool("windowactivate", "--sync", wid)
-            wait_for(lambda: top_window() == int(wid, 16), 10, "the main window above the popups")
+            wait_for(lambda: top_window() == int(wid, 16), PATIENCE, "the main window above the popups")
             click((x + 510, y + 250))
-            wait_for(lambda: len([t for _, t in windows() if t == POPUP_TITLE]) == n, 20, "popup %d" % n)
+            wait_for(lambda: len([t for _, t in windows() if t == POPUP_TITLE]) == n, PATIENCE, "popup %d" % n)
 
         # Zoomed in with Ctrl+= (no Shift, as the key is marked): the page in front has fewer
         # CSS pixels across.
@@ -101,17 +101,17 @@ class SessionTest(unittest.TestCase):
         xdotool("windowactivate", "--sync", wid)
         # Raised over the popups too, or the click lands on one of them: the window manager may
         # raise it a moment after making it active.
-        wait_for(lambda: top_window() == int(wid, 16), 10, "the main window above the popups")
+        wait_for(lambda: top_window() == int(wid, 16), PATIENCE, "the main window above the popups")
         click((x + 850, y + 400))  # the page's empty part: the keys go to the page
         xdotool("key", "ctrl+equal")
-        wait_for(lambda: front_widths()[-1] < width, 10, "the page zoomed in")
+        wait_for(lambda: front_widths()[-1] < width, PATIENCE, "the page zoomed in")
 
         # The mini-games tab, out of view, asked something (answered "cancel" at once, the question
         # kept on its tab); the page in front asks too, and its question stays open.
-        wait_for(lambda: self.results("asking", "www.zorvane.com"), 20, "the question out of view")
+        wait_for(lambda: self.results("asking", "www.zorvane.com"), PATIENCE, "the question out of view")
         before = set(windows())
         click((x + 850, y + 120))
-        question = wait_for(lambda: set(windows()) - before, 10, "the question's dialog")
+        question = wait_for(lambda: set(windows()) - before, PATIENCE, "the question's dialog")
 
         # Closing the main window closes everything, without asking.
         before = set(windows())

@@ -11,7 +11,7 @@ import sys
 import time
 import unittest
 
-from desktop import (CAPTION, Program, active_window, applies, find_window, main,
+from desktop import (CAPTION, PATIENCE, Program, active_window, applies, find_window, main,
                      mapped_top_level_windows, move_pointer, program_windows, run, top_window,
                      tray_icons, wait_for, window_state, xdotool)
 
@@ -21,7 +21,7 @@ NO_TRAY = "--no-tray" in sys.argv
 
 
 def press_icon(button):
-    _, x, y, w, h = wait_for(lambda: tray_icons("tavimora"), 10, "the tray icon")[0]
+    _, x, y, w, h = wait_for(lambda: tray_icons("tavimora"), PATIENCE, "the tray icon")[0]
     move_pointer(x + w // 2, y + h // 2)
     xdotool("click", str(button))
 
@@ -42,25 +42,29 @@ class TrayTest(unittest.TestCase):
     def start(self):
         program = Program(PROGRAM)
         self.addCleanup(program.stop)
-        wid = window_id_of(wait_for(lambda: find_window(CAPTION), 30, "the main window"))
+        wid = window_id_of(wait_for(lambda: find_window(CAPTION), PATIENCE, "the main window"))
+        # Up as a user first sees it: active. The program asks for that as its window maps; on a
+        # busy machine the request may reach the window manager after a test's first move (and
+        # bring a window minimised that soon back, or take the focus from a cover).
+        wait_for(lambda: active_window() == wid, PATIENCE, "the main window active")
         return program, wid
 
     @applies(not NO_TRAY)  # needs the panel from the start
     def test_a_press_of_any_button_brings_the_window_forward(self):
         program, wid = self.start()
-        self.assertTrue(wait_for(lambda: tray_icons("tavimora"), 10, "the tray icon"))
+        self.assertTrue(wait_for(lambda: tray_icons("tavimora"), PATIENCE, "the tray icon"))
         cover = subprocess.Popen(["xmessage", "-geometry", "1900x1040+0+0", "covering Tavimora"],
                                  stderr=subprocess.DEVNULL)
         self.addCleanup(lambda: (cover.kill(), cover.wait()))
-        cover_id = window_id_of(wait_for(lambda: find_window("xmessage"), 10, "the covering window"))
+        cover_id = window_id_of(wait_for(lambda: find_window("xmessage"), PATIENCE, "the covering window"))
         for button in (1, 2, 3):
             with self.subTest(button=button):
                 xdotool("windowactivate", "--sync", hex(cover_id))
-                wait_for(lambda: top_window() == cover_id, 5, "the cover on top")
+                wait_for(lambda: top_window() == cover_id, PATIENCE, "the cover on top")
                 before = mapped_top_level_windows()
                 press_icon(button)
-                wait_for(lambda: active_window() == wid, 5, "Tavimora active after button %d" % button)
-                wait_for(lambda: top_window() == wid, 5, "Tavimora on top after button %d" % button)
+                wait_for(lambda: active_window() == wid, PATIENCE, "Tavimora active after button %d" % button)
+                wait_for(lambda: top_window() == wid, PATIENCE, "Tavimora on top after button %d" % button)
                 # Nothing else came up: no menu, no other window (a menu is a top-level window
                 # of its own that never becomes the active one).
                 time.sleep(0.5)
@@ -72,7 +76,7 @@ class TrayTest(unittest.TestCase):
     def test_minimised_stays_on_the_task_bar_and_a_press_restores(self):
         program, wid = self.start()
         xdotool("windowminimize", "--sync", hex(wid))
-        wait_for(lambda: window_state(hex(wid))[0] == "Iconic", 5, "minimised")
+        wait_for(lambda: window_state(hex(wid))[0] == "Iconic", PATIENCE, "minimised")
         time.sleep(0.5)
         state, flags = window_state(hex(wid))
         self.assertEqual(state, "Iconic")
@@ -80,16 +84,16 @@ class TrayTest(unittest.TestCase):
         self.assertNotIn("_NET_WM_STATE_SKIP_TASKBAR", flags)
         self.assertIn(wid, [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", run("xprop", "-root", "_NET_CLIENT_LIST"))])
         press_icon(1)
-        wait_for(lambda: window_state(hex(wid))[0] == "Normal", 5, "restored by the press")
-        wait_for(lambda: active_window() == wid, 5, "Tavimora active")
+        wait_for(lambda: window_state(hex(wid))[0] == "Normal", PATIENCE, "restored by the press")
+        wait_for(lambda: active_window() == wid, PATIENCE, "Tavimora active")
 
     @applies(not NO_TRAY)  # needs the panel from the start
     def test_closing_removes_the_icon_at_once(self):
         program, wid = self.start()
-        wait_for(lambda: tray_icons("tavimora"), 10, "the tray icon")
+        wait_for(lambda: tray_icons("tavimora"), PATIENCE, "the tray icon")
         subprocess.run(["wmctrl", "-i", "-c", hex(wid)], check=True, timeout=20)
         # How soon is for the benchmarks to say; a busy machine may take its time.
-        wait_for(lambda: not tray_icons("tavimora"), 10, "the icon to go")
+        wait_for(lambda: not tray_icons("tavimora"), PATIENCE, "the icon to go")
         self.assertEqual(program.wait(), 0)
 
     @applies(NO_TRAY)  # needs a desktop without a panel
@@ -102,13 +106,13 @@ class TrayTest(unittest.TestCase):
         self.assertEqual(program_windows("tavimora"), {wid})
         panel = Panel()
         self.addCleanup(panel.stop)
-        wait_for(lambda: tray_icons("tavimora"), 10, "the icon in the new panel")
+        wait_for(lambda: tray_icons("tavimora"), PATIENCE, "the icon in the new panel")
         panel.stop()
         panel = Panel()
         self.addCleanup(panel.stop)
-        wait_for(lambda: tray_icons("tavimora"), 10, "the icon back in the restarted panel")
+        wait_for(lambda: tray_icons("tavimora"), PATIENCE, "the icon back in the restarted panel")
         press_icon(1)
-        wait_for(lambda: active_window() == wid, 5, "Tavimora active")
+        wait_for(lambda: active_window() == wid, PATIENCE, "Tavimora active")
 
 
 def window_id_of(text):

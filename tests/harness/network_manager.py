@@ -2,7 +2,8 @@
 """A stand-in for NetworkManager on a bus of the test's own: it owns org.freedesktop.NetworkManager
 and offers the two properties a program reads to know whether the network is up (State,
 Connectivity), announcing each change as NetworkManager does. Reads "online" or "offline" lines
-on standard input; prints "ready" once it owns its name.
+on standard input; prints "ready" once it owns its name, and "asked" the first time a program
+reads a property (the program starts watching the network then).
 
     network_manager.py BUS-ADDRESS offline|online
 """
@@ -24,12 +25,15 @@ XML = """<node><interface name="%s">
 
 def main():
     address, initial = sys.argv[1], sys.argv[2]
-    state = {"now": initial}
+    state = {"now": initial, "asked": False}
     connection = Gio.DBusConnection.new_for_address_sync(
         address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
         None, None)
 
     def get_property(_connection, _sender, _path, _interface, name):
+        if not state["asked"]:
+            state["asked"] = True
+            print("asked", flush=True)
         value = STATES[state["now"]][0 if name == "State" else 1]
         return GLib.Variant("u", value)
 

@@ -90,8 +90,9 @@ Xvfb -displayfd "$displayfd" -noreset -nolisten tcp -screen 0 "${width}x${height
     >"$scratch/xvfb.log" 2>&1 &
 pids+=($!)
 display=""
-# Up to 30 s: a busy machine starting a container beside another test's is slow.
-for _ in $(seq 300); do
+# Up to a minute: a busy machine starting a container beside another test's is slow. This and
+# the waits below bound a failure only; a desktop that comes up goes on at once.
+for _ in $(seq 600); do
     if read -r -t 0.1 -u "$displayfd" display && [ -n "$display" ]; then break; fi
 done
 exec {displayfd}<&-
@@ -122,20 +123,23 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS
 
 if [ "$accessibility" = 1 ]; then
+    # Whatever the bus starts (the accessibility bus launcher, the first time anyone asks for it,
+    # and the registry after it) keeps its settings in memory: a desktop's settings store is no
+    # part of the program's, and the configuration folder must stay empty. Set on the bus itself,
+    # not on a launcher started beside it: a name asked for before that launcher has taken it is
+    # started by the bus, and such a launcher would write its settings to dconf, in the folder.
     exec {busfd}<> <(:)
-    dbus-daemon --session --nofork --nopidfile --print-address="$busfd" >"$scratch/dbus.log" 2>&1 &
+    GSETTINGS_BACKEND=memory dbus-daemon --session --nofork --nopidfile --print-address="$busfd" \
+        >"$scratch/dbus.log" 2>&1 &
     pids+=($!)
     owners[$!]=tree
-    read -r -t 10 -u "$busfd" DBUS_SESSION_BUS_ADDRESS || { echo "the session bus did not start" >&2; exit 1; }
+    read -r -t 30 -u "$busfd" DBUS_SESSION_BUS_ADDRESS || { echo "the session bus did not start" >&2; exit 1; }
     exec {busfd}<&-
     export DBUS_SESSION_BUS_ADDRESS
-    # Its settings (IsEnabled and the screen reader's switch) in memory: a desktop's settings
-    # store is no part of the program's, and the configuration folder must stay empty.
-    GSETTINGS_BACKEND=memory /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scratch/a11y-bus.log" 2>&1 &
-    pids+=($!)
-    owners[$!]=tree
-    wait_for 100 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-        --method org.a11y.Bus.GetAddress || { echo "the accessibility bus did not start" >&2; exit 1; }
+    # The first question starts the launcher, which starts the accessibility bus before it answers.
+    gdbus call --session --timeout 60 --dest org.a11y.Bus --object-path /org/a11y/bus \
+        --method org.a11y.Bus.GetAddress >/dev/null || { echo "the accessibility bus did not start" >&2; exit 1; }
+    # On, as GNOME has it for every user.
     gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
         --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
 fi
@@ -143,14 +147,14 @@ fi
 if [ "$wm" = 1 ]; then
     openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
     pids+=($!)
-    wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+    wait_for 600 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
         || { echo "openbox did not start" >&2; exit 1; }
 fi
 
 if [ "$tray" = 1 ]; then
     tint2 -c "$here/tint2rc" >"$scratch/tint2.log" 2>&1 &
     pids+=($!)
-    wait_for 100 sh -c 'xwininfo -root -tree | grep -q tint2' \
+    wait_for 600 sh -c 'xwininfo -root -tree | grep -q tint2' \
         || { echo "tint2 did not start" >&2; exit 1; }
 fi
 
@@ -163,7 +167,7 @@ if [ "$server" = 1 ]; then
     python3 "$here/pageserver.py" --port-file "$scratch/port" --log "$TAVIMORA_TEST_LOG" \
         --tls-dir "$scratch/tls" >"$scratch/server.log" 2>&1 &
     pids+=($!)
-    wait_for 100 test -s "$scratch/port" || { echo "page server did not start" >&2; exit 1; }
+    wait_for 600 test -s "$scratch/port" || { echo "page server did not start" >&2; exit 1; }
     export TAVIMORA_TEST_PORT=$(cat "$scratch/port")
     export QTWEBENGINE_CHROMIUM_FLAGS="--host-resolver-rules=\"MAP * 127.0.0.1:$TAVIMORA_TEST_PORT\""
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A lane killed with SIGKILL while its suite runs leaves nothing behind: no process, nothing
 # mounted on the host, the host's /dev/null and the checkout's .git intact, and `make clean`
-# works.
+# works. The lane runs from a scratch copy of the checkout (its files as they are now, without
+# build trees), so that the `make clean` clears that copy's build, never the checkout's.
 #
 #   tests/lanes/kill_a_lane.sh [LANE]     (as root, once the lane's root is made)
 set -uo pipefail
@@ -15,6 +16,10 @@ marker="tavimora-lane-kill-test-$$"
 pattern="tavimora-lane-kill-tes[t]-$$"
 scratch=$(mktemp -d /tmp/tavimora-lane-kill.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
+clone="$scratch/checkout"
+mkdir "$clone"
+git -C "$top" ls-files -z --cached --others --exclude-standard \
+    | (cd "$top" && tar --null --no-recursion --ignore-failed-read -T - -cf - 2>/dev/null) | tar -C "$clone" -xf -
 checks=0
 failures=0
 check() {
@@ -32,7 +37,7 @@ tree() {
 }
 
 # The lane runs its suite; once a test's virtual desktop is up, the lane is killed.
-"$top/scripts/lane.sh" "$lane" sh -c "make test BUILD=/build; : $marker" >"$scratch/lane.log" 2>&1 &
+"$clone/scripts/lane.sh" "$lane" sh -c "make test BUILD=/build; : $marker" >"$scratch/lane.log" 2>&1 &
 lane_pid=$!
 desktop=""
 for _ in $(seq 9000); do  # 15 minutes at most, for a build from nothing
@@ -44,7 +49,7 @@ for _ in $(seq 9000); do  # 15 minutes at most, for a build from nothing
     sleep 0.1
 done
 check "the lane's suite runs in its container" test -n "$desktop"
-check "nothing of the running lane is mounted on the host" sh -c "! grep -q -e ' $lanes/' -e ' $top/' /proc/mounts"
+check "nothing of the running lane is mounted on the host" sh -c "! grep -q -e ' $lanes/' -e ' $clone/' -e ' $top/' /proc/mounts"
 processes=$(tree "$lane_pid")
 
 kill -KILL "$lane_pid"
@@ -55,8 +60,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 check "no process of the lane outlives it ($(echo $processes | wc -w) were running)" test -z "$survivors"
-check "nothing of the lane is mounted on the host" sh -c "! grep -q -e ' $lanes/' -e ' $top/' /proc/mounts"
-check "make clean" make -C "$top" clean
+check "nothing of the lane is mounted on the host" sh -c "! grep -q -e ' $lanes/' -e ' $clone/' -e ' $top/' /proc/mounts"
+check "make clean" make -C "$clone" clean
 check "the host's /dev/null is intact" test -c /dev/null
 check "the checkout's .git is intact" git -C "$top" rev-parse --verify HEAD
 check "the lane's root is intact" test -x "$lanes/$lane/root/usr/bin/apt-get"

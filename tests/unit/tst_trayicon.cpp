@@ -2,6 +2,7 @@
 #include "components/TCTrayIcon.h"
 #include "components/TImageList.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QSystemTrayIcon>
 #include <QtTest>
@@ -123,9 +124,22 @@ void TestTrayIcon::withNoImagesTheIconStaysStill()
         return embedded != nullptr;
     }());
     QVERIFY(QTest::qWaitForWindowExposed(embedded));
-    QTest::qWait(300); // the first paints after embedding
+    // Embedding paints the icon a few times (the panel maps, sizes and exposes it), sooner or
+    // later as the machine is busy: counting starts once a whole animation second has passed
+    // without a paint. An icon that repaints every second never gets there.
     PaintCounter counter;
     embedded->installEventFilter(&counter);
+    QElapsedTimer quiet;
+    quiet.start();
+    int seen = 0;
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        if (counter.paints != seen) {
+            seen = counter.paints;
+            quiet.restart();
+        }
+        return quiet.elapsed() > 1500;
+    }(), 30000);
+    counter.paints = 0;
     // Three of the animation's seconds and a half.
     QTest::qWait(3500);
     QCOMPARE(counter.paints, 0);

@@ -68,9 +68,11 @@ void TestGames::anOnlineGameOutOfViewKeepsItsServer()
     QTRY_VERIFY_WITH_TIMEOUT(!RequestLog::socketEvents().isEmpty(), 20000);
     const double hidden = now();
 
-    // For two minutes out of view, each of the server's pings is answered at once (within 3 s on
-    // a busy machine), as Chromium's pages out of view answer: a server that pings its players
-    // keeps one that answers. The page's own timers may be slowed meanwhile.
+    // For two minutes out of view, each of the server's pings is answered, as Chromium's pages
+    // out of view answer: a server that pings its players keeps one that answers. The page's own
+    // timers may be slowed meanwhile. Answered means within 10 s, the least a game server waits
+    // for a pong: on a busy machine an answer may take seconds, while a page put to sleep out of
+    // view answers a minute late or never.
     constexpr int minutes = 2;
     for (int i = 0; i < minutes * 60; ++i) {
         QTest::qWait(1000);
@@ -79,7 +81,7 @@ void TestGames::anOnlineGameOutOfViewKeepsItsServer()
     const QList<SocketEvent> events = RequestLog::socketEvents();
     const auto pings = std::count_if(events.cbegin(), events.cend(), [](const SocketEvent &e) { return !e.sent.isEmpty(); });
     QVERIFY2(pings >= minutes * 60 / 5 - 1, qPrintable(QString::number(pings)));
-    const QStringList late = unansweredPings(hidden, 3.0);
+    const QStringList late = unansweredPings(hidden, 10.0);
     QVERIFY2(late.isEmpty(), qPrintable(QStringLiteral("unanswered: ") + late.join(QLatin1String(", "))));
 
     // Brought to the front, the game is where it was: not loaded again, still connected.

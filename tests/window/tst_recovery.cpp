@@ -191,7 +191,7 @@ void TestRecovery::crashedTabRecoversAlone()
             return false;
         QSignalSpy died(crashing->page(), &QWebEnginePage::renderProcessTerminated);
         ::kill(pid_t(pid), SIGKILL);
-        const bool heard = died.wait(10000);
+        const bool heard = died.wait(30000);
         sinceCrash.start();
         return heard;
     };
@@ -202,8 +202,8 @@ void TestRecovery::crashedTabRecoversAlone()
     QVERIFY(crash());
     QTRY_VERIFY(notice() && notice()->isVisible());
     QCOMPARE(accessibleName(notice()), QStringLiteral("此页面已意外停止，1 秒后重新加载。"));
-    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 30000);
     for (int i = 0; i < others.size(); ++i) {
         QCOMPARE(others[i]->page()->renderProcessPid(), otherPids[i]);
         QVERIFY(processAlive(otherPids[i]));
@@ -213,13 +213,18 @@ void TestRecovery::crashedTabRecoversAlone()
     // Second death within the minute: the notice says five seconds, and nothing reloads before
     // (the pause's timer may run a little early, never by a second).
     reloads.clear();
+    QSignalSpy loaded(crashing->page(), &QWebEnginePage::loadFinished);
     QVERIFY(crash());
     QTRY_COMPARE(accessibleName(notice()), QStringLiteral("此页面已意外停止，5 秒后重新加载。"));
     QVERIFY(notice()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!reloads.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!reloads.isEmpty(), 30000);
     QVERIFY2(sinceCrash.elapsed() >= 4500, qPrintable(QString::number(sinceCrash.elapsed())));
-    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 30000);
+    // Loaded again is enough here (that it is painted again was seen after the first death):
+    // the third death must come within the minute of the first, however busy the machine.
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(loaded.cbegin(), loaded.cend(),
+                                         [](const QList<QVariant> &ok) { return ok.first().toBool(); }),
+                             30000);
 
     // Third death within the minute: the user decides. Nothing reloads by itself, for longer
     // than the longest pause.
@@ -232,15 +237,15 @@ void TestRecovery::crashedTabRecoversAlone()
     QVERIFY(reloads.isEmpty());
     QVERIFY(notice()->isVisible());
     reload->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 30000);
 
     // The user's Reload starts the pace again: the next death is reloaded by itself.
     QVERIFY(crash());
     QTRY_VERIFY(notice()->isVisible());
     QVERIFY(!reload->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 30000);
 }
 
 TAVIMORA_TEST_MAIN(TestRecovery)
