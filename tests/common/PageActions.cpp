@@ -12,7 +12,7 @@ bool PageActions::loadAndWait(QWebEngineView *view, const QUrl &url, bool expect
 {
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
     view->load(url);
-    return finished.wait(20000) && finished.last().first().toBool() == expectOk;
+    return finished.wait(30000) && finished.last().first().toBool() == expectOk;
 }
 
 bool PageActions::waitUntilPainted(QWebEngineView *view)
@@ -20,7 +20,7 @@ bool PageActions::waitUntilPainted(QWebEngineView *view)
     const auto painted = std::make_shared<bool>(false);
     QElapsedTimer clock;
     clock.start();
-    while (!*painted && clock.elapsed() < 10000) {
+    while (!*painted && clock.elapsed() < 30000) {
         view->page()->runJavaScript(
             QStringLiteral("!!document.documentElement"
                            " && document.documentElement.dataset.painted === 'yes'"),

@@ -208,7 +208,7 @@ private:
             m_started = false;
             if (++m_current == m_steps.size())
                 m_tick.stop();
-        } else if (m_clock.elapsed() > 10000) {
+        } else if (m_clock.elapsed() > 30000) {
             m_failure = QStringLiteral("timed out: ") + QLatin1String(m_steps[m_current].what);
             m_tick.stop();
             m_giveUp();

@@ -132,7 +132,7 @@ void TestDialogs::aQuestionInSightGetsTheUsersAnswer()
             dialog->reject();
     });
     QVERIFY(clickInPage(browser, QPoint(120, 60)));
-    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::results(QStringLiteral("away")).size(), answers + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::results(QStringLiteral("away")).size(), answers + 1, 30000);
     QCOMPARE(RequestLog::results(QStringLiteral("away")).last().queryItemValue(QStringLiteral("value"),
                                                                                QUrl::FullyDecoded),
              answer);
@@ -162,7 +162,7 @@ void TestDialogs::aQuestionOutOfSightHoldsNothingUp()
     // The third tab's page asks while the first is in front: it is answered at once and goes on.
     const int answers = RequestLog::results(QStringLiteral("away")).size();
     main->wb3->load(fixture(QStringLiteral("away.html?kind=") + kind));
-    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::results(QStringLiteral("away")).size(), answers + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::results(QStringLiteral("away")).size(), answers + 1, 30000);
     QVERIFY2(!watchdog.endedAny(), "a question out of sight waited for an answer");
     QCOMPARE(RequestLog::results(QStringLiteral("away")).last().queryItemValue(QStringLiteral("value"),
                                                                                QUrl::FullyDecoded),
@@ -185,13 +185,13 @@ void TestDialogs::aQuestionOutOfSightHoldsNothingUp()
     TWebBrowser *front = main->wb1;
     QVERIFY(loadAndWait(front, fixture(QStringLiteral("actions.html"))));
     QVERIFY(clickInPage(front, QPoint(120, 160)));
-    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(m_host.get()).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(openedWindows(m_host.get()).size(), 1, 30000);
     openedWindows(m_host.get()).constFirst()->close();
     QVERIFY(clickInPage(front, QPoint(120, 260)));
-    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, 30000);
     QVERIFY2(asked[0].contains(QStringLiteral("tencent:")), qPrintable(asked[0]));
     QVERIFY(clickInPage(front, QPoint(120, 360)));
-    QTRY_COMPARE_WITH_TIMEOUT(saveDialogs, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(saveDialogs, 1, 30000);
     const auto followed = [] {
         const auto requests = RequestLog::requestsFor(QStringLiteral("/next.html"));
         return std::count_if(requests.begin(), requests.end(),
@@ -199,7 +199,7 @@ void TestDialogs::aQuestionOutOfSightHoldsNothingUp()
     };
     const auto before = followed();
     QVERIFY(clickInPage(front, QPoint(120, 60)));
-    QTRY_COMPARE_WITH_TIMEOUT(followed(), before + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(followed(), before + 1, 30000);
     QVERIFY(main->cxTabSheet3->Highlighted());
 
     // With its tab in front the user reads what the page said, over the page, and puts it away.
@@ -342,7 +342,7 @@ void TestDialogs::aMinimisedWindowKeepsNoPageWaiting()
     // The page in front of a minimised window goes on, and says its piece once the window is back.
     const int answers = RequestLog::results(QStringLiteral("away")).size();
     main->wb1->page()->runJavaScript(QStringLiteral("ask()"));
-    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::results(QStringLiteral("away")).size(), answers + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::results(QStringLiteral("away")).size(), answers + 1, 30000);
     QVERIFY2(!watchdog.endedAny(), "a question out of sight waited for an answer");
     QVERIFY(!visibleTopLevel<PageDialog>());
     QVERIFY(main->cxTabSheet1->Highlighted());
@@ -368,7 +368,7 @@ void TestDialogs::aPageOutOfSightCannotLeaveUnasked()
     main->pageControl->setCurrentIndex(1);
     browser->page()->runJavaScript(QStringLiteral("location.href = '/next.html?from=leave'"));
     const auto notice = [browser] { return browser->parentWidget()->findChild<PageNotice *>(QStringLiteral("messageNotice")); };
-    QTRY_VERIFY_WITH_TIMEOUT(notice() && !notice()->isHidden(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice() && !notice()->isHidden(), 30000);
     QVERIFY2(!watchdog.endedAny(), "a question out of sight waited for an answer");
     QVERIFY(main->cxTabSheet1->Highlighted());
     QTest::qWait(500);

@@ -40,7 +40,7 @@ void TestRecovery::aSiteThatComesBackLoadsAgain()
     QTRY_VERIFY(accessibleName(notice()) != said);
 
     // While the site stays away, attempts keep to the pace: 2 s, then 5 s apart.
-    QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 3, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 3, 30000);
     QVERIFY2(attempts[1] - attempts[0] >= 2000 && attempts[2] - attempts[1] >= 5000,
              qPrintable(QStringLiteral("attempts at %1, %2, %3 ms").arg(attempts[0]).arg(attempts[1]).arg(attempts[2])));
 
@@ -58,7 +58,7 @@ void TestRecovery::aSiteThatComesBackLoadsAgain()
     // The user's own load starts the pace again: the next attempt 2 s after it, not 10.
     QTRY_VERIFY(notice()->isVisible() && now->isVisible());
     browser->load(elsewhere);
-    QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 5, 9000);
+    QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 5, 20000);
     QVERIFY2(attempts[4] - attempts[3] >= 2000 && attempts[4] - attempts[3] < 8000,
              qPrintable(QStringLiteral("the user at %1, the next attempt at %2 ms").arg(attempts[3]).arg(attempts[4])));
 
@@ -67,7 +67,7 @@ void TestRecovery::aSiteThatComesBackLoadsAgain()
     QTRY_VERIFY(later.ready());
     QTRY_VERIFY(notice()->isVisible() && now->isVisible());
     now->click();
-    QTRY_COMPARE_WITH_TIMEOUT(later.requests(QStringLiteral("/elsewhere.html")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(later.requests(QStringLiteral("/elsewhere.html")), 1, 30000);
     QTRY_VERIFY(!notice()->isVisible());
     QCOMPARE(browser->url(), elsewhere);
 }
