@@ -138,7 +138,7 @@ class AccessibilityTest(unittest.TestCase):
         click((x + w // 2, y + h // 2))
         xdotool("key", "ctrl+f")
         find_field = wait_for(lambda: [n for r, n, _ in nodes(app) if r in ("entry", "text") and n == "在网页中查找"],
-                              20, "the find field in the tree")
+                              PATIENCE, "the find field in the tree")
         self.assertEqual(find_field, ["在网页中查找"])
         tree = [(r, n) for r, n, _ in nodes(app)]
         for button in ("清除", "上一个", "下一个"):

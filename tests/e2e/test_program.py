@@ -42,7 +42,7 @@ class ProgramTest(unittest.TestCase):
 
         # Centred on the rectangle of both monitors: it straddles the two.
         x, y, w, h = wait_for(lambda: (lambda g: g if g[2] > 910 else None)(outer_geometry(wid)),
-                              10, "the window frame")
+                              PATIENCE, "the window frame")
         dx, dy, dw, dh = DESKTOP
         expected = (max(dx, dx + dw // 2 - w // 2), max(dy, dy + dh // 2 - h // 2))
         wait_for(lambda: outer_geometry(wid)[:2] == expected, PATIENCE,
