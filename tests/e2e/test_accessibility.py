@@ -106,7 +106,7 @@ class AccessibilityTest(unittest.TestCase):
         program = Program(PROGRAM)
         self.addCleanup(program.stop)
         wait_for(lambda: find_window(CAPTION), PATIENCE, "the main window")
-        wait_for(lambda: len(beacons_since(mark)) >= 5, 60, "the five pages loaded")
+        wait_for(lambda: len(beacons_since(mark)) >= 5, PATIENCE, "the five pages loaded")
         return program, wait_for(lambda: application(program.process.pid), PATIENCE, "the program on the bus")
 
     def test_a_screen_reader_reads_the_page_and_every_control(self):

@@ -70,7 +70,7 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(second.stop)
         ids = wait_for(lambda: (lambda w: w if len(w) == 2 else None)(
             [wid for wid, t in windows() if t == CAPTION]), 30, "two main windows")
-        wait_for(lambda: len(beacons_since(mark)) >= 10, 60, "both copies' pages loaded")
+        wait_for(lambda: len(beacons_since(mark)) >= 10, PATIENCE, "both copies' pages loaded")
         # One closed with Alt+F4, the other through the window manager's close request. The key
         # goes to the active window: the first, once the window manager says so (a window mapped
         # a moment earlier may still take the focus as it comes up).

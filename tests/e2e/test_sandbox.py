@@ -82,7 +82,7 @@ class SandboxTest(unittest.TestCase):
         program = Program(path, env, user=user.pw_name if user and os.geteuid() == 0 else None)
         self.addCleanup(program.stop)
         wait_for(lambda: CAPTION in [t for _, t in windows()], PATIENCE, "the main window")
-        wait_for(lambda: len(beacons_since(mark)) >= 5, 60, "the five pages loaded")
+        wait_for(lambda: len(beacons_since(mark)) >= 5, PATIENCE, "the five pages loaded")
         return program
 
     def test_every_page_process_of_an_ordinary_user_is_sandboxed(self):

@@ -79,7 +79,7 @@ class SessionTest(unittest.TestCase):
         # While it comes in, the file has a name of its own, and the real name is not yet there.
         wait_for(lambda: files_under(self.downloads) == ["session.bin.download"], PATIENCE,
                  "session.bin.download (there is %s)" % files_under(self.downloads))
-        wait_for(lambda: os.path.exists(target), 60, "session.bin complete")
+        wait_for(lambda: os.path.exists(target), PATIENCE, "session.bin complete")
         self.assertEqual(files_under(self.downloads), ["session.bin"])
         with open(target, "rb") as f:
             self.assertEqual(f.read(), payload(SIZE))

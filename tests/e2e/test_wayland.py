@@ -109,11 +109,11 @@ class WaylandTest(unittest.TestCase):
         start = (x + 300, y - 20)
         mark = len(program.errors())
         move_pointer(*start)
-        wait_for(lambda: pointer_events(program, mark, "enter"), 60, "the pointer entering the program's window")
+        wait_for(lambda: pointer_events(program, mark, "enter"), PATIENCE, "the pointer entering the program's window")
         mark = len(program.errors())
         xdotool("mousedown", "1")
         try:
-            wait_for(lambda: pointer_events(program, mark, "button"), 60, "the program seeing the button pressed")
+            wait_for(lambda: pointer_events(program, mark, "button"), PATIENCE, "the program seeing the button pressed")
             # A few pixels at a time, as a hand moves, until the program asks.
             step = [0]
 
@@ -123,7 +123,7 @@ class WaylandTest(unittest.TestCase):
                 step[0] = step[0] % 6 + 1
                 xdotool("mousemove", str(start[0] + 2 * step[0]), str(start[1] + step[0]))
                 return False
-            wait_for(nudge, 60, "an xdg_toplevel.move request")
+            wait_for(nudge, PATIENCE, "an xdg_toplevel.move request")
             at = start[0] + 2 * step[0], start[1] + step[0]
             for i in range(1, 26):
                 time.sleep(0.005)
