@@ -109,11 +109,13 @@ class WaylandTest(unittest.TestCase):
         start = (x + 300, y - 20)
         mark = len(program.errors())
         move_pointer(*start)
-        wait_for(lambda: pointer_events(program, mark, "enter"), PATIENCE, "the pointer entering the program's window")
+        wait_for(lambda: pointer_events(program, mark, "enter"), PATIENCE,
+                 "the pointer entering the program's window")
         mark = len(program.errors())
         xdotool("mousedown", "1")
         try:
-            wait_for(lambda: pointer_events(program, mark, "button"), PATIENCE, "the program seeing the button pressed")
+            wait_for(lambda: pointer_events(program, mark, "button"), PATIENCE,
+                     "the program seeing the button pressed")
             # A few pixels at a time, as a hand moves, until the program asks.
             step = [0]
 
