@@ -88,15 +88,22 @@ done
 exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -noreset -nolisten tcp -screen 0 "${width}x${height}x24" \
     >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
+xvfb=$!
+pids+=("$xvfb")
+# Xvfb writes the number and the line's end in two writes: a read that times out between them
+# keeps what it read, and the line is whole once a read ends without timing out. Up to a
+# minute: a busy machine starting a container beside another test's is slow. This and the
+# waits below bound a failure only; a desktop that comes up goes on at once.
 display=""
-# Up to a minute: a busy machine starting a container beside another test's is slow. This and
-# the waits below bound a failure only; a desktop that comes up goes on at once.
 for _ in $(seq 600); do
-    if read -r -t 0.1 -u "$displayfd" display && [ -n "$display" ]; then break; fi
+    status=0
+    IFS= read -r -t 0.1 -u "$displayfd" part || status=$?
+    display+=$part
+    [ "$status" -eq 0 ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
 done
 exec {displayfd}<&-
-[ -n "$display" ] || { echo "Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+[[ $display =~ ^[0-9]+$ ]] || { echo "Xvfb did not start:" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY
 
