@@ -53,7 +53,10 @@ command -v debootstrap >/dev/null && command -v bwrap >/dev/null || "$top/script
 
 mkdir -p "$home"
 exec {lock}>"$home/lock"
-flock -w 3600 "$lock" || { echo "lane.sh: another run of the $lane lane holds $home/lock" >&2; exit 1; }
+if ! flock -n "$lock"; then
+    echo "lane.sh: waiting for another run of the $lane lane to end (it holds $home/lock)"
+    flock -w 3600 "$lock" || { echo "lane.sh: another run of the $lane lane holds $home/lock" >&2; exit 1; }
+fi
 
 # The archive the machine's apt is set up with: the main one and the security one, from the
 # deb822 sources or the one-line list.
