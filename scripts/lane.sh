@@ -146,14 +146,24 @@ if [ "$suite" = testing ]; then
     echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99lane-snapshot"
 fi
 
-# Up to date once a day of use, and with the package list as it is now.
-wanted="$(date -u +%F) $(sha256sum "$top/scripts/install-deps.sh" | cut -d' ' -f1)"
+# Up to date once a day of use, and with the package list and this way of updating as they are
+# now.
+wanted="$(date -u +%F) $(cat "$top/scripts/install-deps.sh" "$top/scripts/lane.sh" | sha256sum | cut -d' ' -f1)"
 if [ "$(cat "$home/updated" 2>/dev/null)" != "$wanted" ]; then
     # A run killed while it installed leaves dpkg to finish its work first.
     enter dpkg --configure -a
     enter apt-get update -q
-    enter apt-get upgrade -y -q
+    # A full upgrade: a newer engine may bring packages of its own (the backports engine into a
+    # copy of the Debian 13 root does); a plain upgrade would hold the engine's packages back
+    # and leave parts of two engines installed.
+    enter apt-get full-upgrade -y -q
     enter scripts/install-deps.sh
+    if [ -n "$backports" ]; then
+        # The whole engine from backports, or the lane tests nothing it means to.
+        stale=$(enter dpkg-query -W -f '${db:Status-Abbrev} ${source:Package} ${Package} ${Version}\n' \
+            | awk '$1 == "ii" && $2 == "qt6-webengine" && $4 !~ /~bpo/ { print $3, $4 }')
+        [ -z "$stale" ] || { echo "lane.sh: engine packages not from $backports:" $stale >&2; exit 1; }
+    fi
     echo "$wanted" >"$home/updated"
 fi
 
