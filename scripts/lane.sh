@@ -10,8 +10,9 @@
 #
 # Each lane has a root of its own under $TAVIMORA_LANES (default /var/cache/tavimora-lanes), outside
 # any checkout, made with debootstrap from the archive the machine's own apt uses, and brought up
-# to date (apt-get upgrade and the package list of scripts/install-deps.sh) on the first run of
-# each day and whenever the package list changes. A lock keeps two runs of one lane apart.
+# to date (a full upgrade and the package list of scripts/install-deps.sh) on the first run of
+# each day and whenever the package list or this script changes. A lock keeps two runs of one
+# lane apart.
 #
 # The debian13-backports root starts as a copy of the debian13 root where that one is made (its
 # compiler cache included, not its build tree), and takes the engine from backports in its first
