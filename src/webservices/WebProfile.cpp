@@ -1,5 +1,7 @@
 #include "webservices/WebProfile.h"
 
+#include "webservices/UserAgent.h"
+
 #include "system/OpenFiles.h"
 #include "system/ProgramOutput.h"
 
@@ -46,6 +48,8 @@ WebProfile::WebProfile(QObject *parent)
 #endif
     // Pages are asked for in the program's one language.
     m_profile->setHttpAcceptLanguage(QStringLiteral("zh-CN,zh"));
+    // In the header and in navigator.userAgent alike.
+    m_profile->setHttpUserAgent(UserAgent::withoutEngineToken(m_profile->httpUserAgent()));
 
     QWebEngineSettings *settings = m_profile->settings();
     // Popups only in answer to a click, as browsers do.

@@ -26,7 +26,7 @@ PageRequest requestOf(const QJsonObject &e)
 {
     return {e.value(QLatin1String("host")).toString(), e.value(QLatin1String("path")).toString(),
             e.value(QLatin1String("query")).toString(), e.value(QLatin1String("cookie")).toString(),
-            e.value(QLatin1String("language")).toString()};
+            e.value(QLatin1String("language")).toString(), e.value(QLatin1String("agent")).toString()};
 }
 
 } // namespace
@@ -47,7 +47,7 @@ QList<PageRequest> RequestLog::pages()
     for (const QJsonObject &e : entries()) {
         const PageRequest request = requestOf(e);
         if (request.path != QLatin1String("/__loaded") && request.path != QLatin1String("/__painted")
-            && request.path != QLatin1String("/favicon.ico"))
+            && request.path != QLatin1String("/__result") && request.path != QLatin1String("/favicon.ico"))
             result.append(request);
     }
     return result;

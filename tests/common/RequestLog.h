@@ -12,6 +12,7 @@ struct PageRequest {
     QString query;
     QString cookie = {};
     QString language = {}; // Accept-Language
+    QString agent = {}; // User-Agent
 
     QString address() const;
     bool operator==(const PageRequest &other) const;
@@ -27,7 +28,7 @@ struct SocketEvent {
 
 namespace RequestLog {
 
-// Page requests so far, leaving out the pages' beacons and favicon look-ups.
+// Page requests so far, leaving out the pages' beacons and reports and favicon look-ups.
 QList<PageRequest> pages();
 // Count of onload beacons so far.
 int loadedBeacons();

@@ -20,7 +20,7 @@ SKIPPED = 77
 # checks (a pace, say), the test says so with a bound of its own.
 PATIENCE = 60
 # What the page server's pages send by themselves, besides the pages the program asks for.
-BEACONS = ("/__loaded", "/__painted", "/favicon.ico")
+BEACONS = ("/__loaded", "/__painted", "/__result", "/favicon.ico")
 
 
 def run(*cmd):

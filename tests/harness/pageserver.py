@@ -3,7 +3,7 @@
 
 Every host name is mapped to this server, so it answers any Host with a small page that names
 the host and the path. Each request is appended to a JSON-lines log (host, path, query, Accept,
-Cookie). Each page sets a persistent and a session cookie and a local-storage value, and sends a
+Accept-Language, Cookie, User-Agent). Each page sets a persistent and a session cookie and a local-storage value, and sends a
 beacon to /__loaded once its onload has fired, saying whether the storage value was already there,
 and one to /__painted once a frame of it has been drawn (a page out of sight draws none).
 
@@ -50,11 +50,22 @@ PAGE = """<!DOCTYPE html>
 h1{{font-size:20px;color:#1d4f91}}</style></head>
 <body><h1>{title}</h1><p>本地测试页面 · {path}</p>
 <p><a href="/next.html">下一页</a></p>
-<script>addEventListener('load', function () {{
+<script>
+// The viewport the page is given, as its first script sees it, then at each stage and resize.
+function reportSize(when) {{
+  new Image().src = '/__result?name=size&page=' + encodeURIComponent(location.href) + '&when=' + when
+    + '&w=' + innerWidth + '&h=' + innerHeight + '&hidden=' + document.hidden;
+}}
+reportSize('script');
+addEventListener('DOMContentLoaded', function () {{ reportSize('ready'); }});
+addEventListener('resize', function () {{ reportSize('resize'); }});
+addEventListener('load', function () {{
+  reportSize('load');
   console.warn('test page loaded: ' + location.href);
   var kept = localStorage.getItem('kept');
   localStorage.setItem('kept', 'yes');
-  new Image().src = '/__loaded?page=' + encodeURIComponent(location.href) + '&kept=' + kept;
+  new Image().src = '/__loaded?page=' + encodeURIComponent(location.href) + '&kept=' + kept
+    + '&agent=' + encodeURIComponent(navigator.userAgent);
 }});
 // Once a frame of the page has been drawn: only a page in sight, in a window that is shown.
 requestAnimationFrame(function () {{ requestAnimationFrame(function () {{
@@ -92,6 +103,7 @@ class Handler(BaseHTTPRequestHandler):
             "accept": self.headers.get("Accept", ""),
             "language": self.headers.get("Accept-Language", ""),
             "cookie": self.headers.get("Cookie", ""),
+            "agent": self.headers.get("User-Agent", ""),
         }
         self.log_entry(entry)
         return entry

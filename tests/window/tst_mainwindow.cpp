@@ -137,8 +137,15 @@ void TestMainWindow::startPagesRequestedOnce()
         // Asked for in Chinese, whatever the system's language.
         const PageRequest &asked = requested[requested.indexOf(site.start)];
         QVERIFY2(asked.language.startsWith(QLatin1String("zh-CN,zh")), qPrintable(asked.language));
+        // As a Chrome of the engine's version, with no word of the engine beside it.
+        QVERIFY2(asked.agent.contains(QLatin1String(" Chrome/")) && !asked.agent.contains(QLatin1String("QtWebEngine")),
+                 qPrintable(asked.agent));
         QTRY_COMPARE(browser(site.tab)->url().toString(), site.start.address());
     }
+    // Scripts read the same user agent as the header says.
+    QTRY_COMPARE_WITH_TIMEOUT(RequestLog::loadedBeacons(), 5, 30000);
+    for (const PageRequest &loaded : RequestLog::requestsFor(QStringLiteral("/__loaded")))
+        QCOMPARE(QUrlQuery(loaded.query).queryItemValue(QStringLiteral("agent"), QUrl::FullyDecoded), requested.first().agent);
 }
 
 void TestMainWindow::switchingTabsMakesNoRequest()
