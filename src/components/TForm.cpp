@@ -44,7 +44,8 @@ QPoint TForm::desktopCentred(const QRect &desktop, const QSize &window)
 void TForm::setVisible(bool visible)
 {
     if (visible && !m_shownOnce && isWindow()) {
-        applySkin();
+        // Placed with the skin's frame.
+        ensurePolished();
         m_shownOnce = true;
         if (m_position == poDesigned)
             m_frameCounted = true;
@@ -54,10 +55,17 @@ void TForm::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
+bool TForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && isWindow())
+        applySkin();
+    return QWidget::event(event);
+}
+
 void TForm::applySkin()
 {
     const TdxSkinController *skin = TdxSkinController::active();
-    if (!skin || !skin->SkinActive())
+    if (m_skinFrame || !skin || !skin->SkinActive())
         return;
     setPalette(skin->palette());
     setStyleSheet(skin->styleSheet());

@@ -63,11 +63,13 @@ signals:
 protected:
     // Places the form by its Position, as at its first showing: after a change of size, say.
     void placeByPosition();
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
     // Takes the look of the application's skin controller, if it has a skin, frame included.
+    // Once, as the form is first polished: before it is shown, or laid out for pages out of view.
     void applySkin();
 
     TPosition m_position = poDesigned;

@@ -8,6 +8,7 @@
 #include "browser/TWebPage.h"
 #include "browser/ZoomSteps.h"
 #include "components/Exception.h"
+#include "components/HiddenGeometry.h"
 #include "components/TBrowserWindow.h"
 #include "components/WebSession.h"
 
@@ -124,7 +125,14 @@ void TWebBrowser::Navigate(const QString &address)
         throw Exception(tr("无法打开“%1”：浏览器还没有接到它的会话").arg(address));
     if (navigationCheck())
         navigationCheck()(url);
+    // The page's first script must see the size it will be shown at, in a tab out of view or in
+    // a window not shown yet alike: the browser takes that size before the load starts, and the
+    // engine's widget made by the load takes it before the page's process asks for it.
+    if (!isVisible())
+        HiddenGeometry::settle(window());
     load(url);
+    if (!isVisible())
+        HiddenGeometry::settle(this);
 }
 
 void TWebBrowser::addKeys()
@@ -170,9 +178,15 @@ void TWebBrowser::openFindBar()
 void TWebBrowser::childEvent(QChildEvent *event)
 {
     QWebEngineView::childEvent(event);
-    // The engine draws into a child widget that takes the keys and the wheel.
-    if (event->added() && event->child()->isWidgetType())
+    // The engine draws into a child widget that takes the keys and the wheel. It makes a new one
+    // for a page of another site: out of view, that one gets its size from here.
+    if (event->added() && event->child()->isWidgetType()) {
         event->child()->installEventFilter(this);
+        QMetaObject::invokeMethod(this, [this] {
+            if (!isVisible())
+                HiddenGeometry::settle(this);
+        }, Qt::QueuedConnection);
+    }
 }
 
 bool TWebBrowser::eventFilter(QObject *watched, QEvent *event)

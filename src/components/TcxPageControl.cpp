@@ -1,10 +1,13 @@
 #include "components/TcxPageControl.h"
 
+#include "components/HiddenGeometry.h"
 #include "components/TWebBrowser.h"
 #include "components/TcxTabSheet.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
 namespace {
@@ -83,6 +86,9 @@ void TcxPageControl::setActivePage(TcxTabSheet *sheet)
 void TcxPageControl::tabInserted(int index)
 {
     QTabWidget::tabInserted(index);
+    // The stack of sheets, whose resizes the page control hands on to the sheets out of view.
+    widget(index)->parentWidget()->installEventFilter(this);
+    placeSheets();
     auto *sheet = qobject_cast<TcxTabSheet *>(widget(index));
     if (!sheet)
         return;
@@ -93,5 +99,37 @@ void TcxPageControl::tabInserted(int index)
         connect(browser, &TWebBrowser::showRequested, sheet, &TcxTabSheet::Show, Qt::UniqueConnection);
         connect(browser, &TWebBrowser::messagesWaitingChanged, sheet, &TcxTabSheet::setHighlighted,
                 Qt::UniqueConnection);
+    }
+}
+
+void TcxPageControl::resizeEvent(QResizeEvent *event)
+{
+    QTabWidget::resizeEvent(event);
+    placeSheets();
+}
+
+bool TcxPageControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && count() > 0 && watched == widget(0)->parentWidget())
+        placeSheets();
+    return QTabWidget::eventFilter(watched, event);
+}
+
+void TcxPageControl::placeSheets()
+{
+    if (count() == 0)
+        return;
+    QWidget *stack = widget(0)->parentWidget();
+    if (!isVisible()) {
+        // Where Qt's tab widget puts the stack once it is shown.
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        stack->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this));
+    }
+    for (int i = 0; i < count(); ++i) {
+        QWidget *sheet = widget(i);
+        sheet->setGeometry(stack->rect());
+        if (!sheet->isVisible())
+            HiddenGeometry::settle(sheet);
     }
 }

@@ -6,7 +6,9 @@ class TcxTabSheet;
 
 // A tab strip over a stack of sheets (TcxTabSheet), with a fixed tab height. It drives its
 // sheets: a browser on a sheet asks to be shown or says that messages wait on it, and the page
-// control brings that sheet to the front or marks its tab.
+// control brings that sheet to the front or marks its tab. Every sheet has the size of the page
+// area, in front or not, shown or not yet, so that what it holds (a page) is laid out at the size
+// it will be seen at.
 class TcxPageControl : public QTabWidget
 {
     Q_OBJECT
@@ -29,4 +31,11 @@ public:
 
 protected:
     void tabInserted(int index) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Gives every sheet the page area's geometry; Qt's own tab widget lays out only the sheet in
+    // front, and only once it is shown.
+    void placeSheets();
 };

@@ -9,6 +9,7 @@ import sys
 import tempfile
 import time
 import unittest
+from urllib.parse import parse_qs
 
 # The main window's caption: how the tests find Tavimora on the desktop.
 CAPTION = "Tavimora--官网：http://www.zorvane.com"
@@ -80,6 +81,40 @@ def beacons_since(mark):
     """The pages' onload reports since a mark: each says whether local storage still held the
     value an earlier run left (kept=yes)."""
     return [e for e in request_log()[mark:] if e["path"] == "/__loaded"]
+
+
+def page_sizes_since(mark):
+    """What each page reported of its viewport since a mark, oldest first: {address: [(when, w, h)]}
+    (when: "script" as its first script ran, "ready", "load", "resize")."""
+    sizes = {}
+    for e in request_log()[mark:]:
+        if e["path"] != "/__result":
+            continue
+        q = parse_qs(e["query"])
+        if q.get("name") == ["size"]:
+            sizes.setdefault(q["page"][0], []).append((q["when"][0], int(q["w"][0]), int(q["h"][0])))
+    return sizes
+
+
+def wrongly_sized_since(mark):
+    """Start pages of a run since mark that did not run at the size they are shown at: every one,
+    in front or not, must see the same viewport from its first script on, larger than a widget's
+    default 640×480 (the window's page area is 908×633), and keep it."""
+    sizes = page_sizes_since(mark)
+    first = {}
+    problems = []
+    for page, reports in sizes.items():
+        if reports[0][0] != "script":
+            problems.append("%s: no report from its first script" % page)
+            continue
+        first[page] = reports[0][1:]
+        changed = [r for r in reports if r[1:] != reports[0][1:]]
+        if changed:
+            problems.append("%s: first ran at %dx%d, then %s" % (page, reports[0][1], reports[0][2], changed))
+    if len(set(first.values())) > 1:
+        problems.append("the pages ran at different sizes: %s" % first)
+    problems += ["%s ran at %dx%d" % (p, w, h) for p, (w, h) in first.items() if w <= 640 or h <= 480]
+    return problems
 
 
 def forgotten_since(mark):

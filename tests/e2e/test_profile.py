@@ -13,7 +13,7 @@ import time
 import unittest
 
 from desktop import (CAPTION, PATIENCE, Program, beacons_since, forgotten_since, main, request_log, wait_for,
-                     windows)
+                     windows, wrongly_sized_since)
 
 
 SECOND_COPY = ("Another copy of the program is using the browser profile: this copy keeps no "
@@ -103,7 +103,10 @@ class ProfileTest(unittest.TestCase):
     def test_cookies_and_storage_survive_a_restart(self):
         run_once()
         # Session cookies too: many sites keep a login in one.
-        self.assert_kept(run_once())
+        warm = run_once()
+        self.assert_kept(warm)
+        # Pages from the cache run at their real size too.
+        self.assertEqual(wrongly_sized_since(warm), [])
 
     def test_a_second_copy_runs_on_a_private_profile(self):
         run_once()

@@ -11,7 +11,7 @@ import time
 import unittest
 
 from desktop import (CAPTION, PATIENCE, Program, active_window, beacons_since, main, outer_geometry,
-                     page_requests, request_log, wait_for, windows)
+                     page_requests, request_log, wait_for, windows, wrongly_sized_since)
 
 
 DESKTOP = (0, 0, 3840, 1080)
@@ -57,6 +57,8 @@ class ProgramTest(unittest.TestCase):
         self.assertEqual(sorted(page_requests(mark)), START_PAGES)
         # Loaded, so that their consoles have spoken (they are not heard without the switch).
         wait_for(lambda: len(beacons_since(mark)) >= 5, PATIENCE, "five loaded pages")
+        # Each at the size its tab shows it at, from its first script on, in front or not.
+        self.assertEqual(wrongly_sized_since(mark), [])
 
         subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
         self.assertEqual(program.wait(), 0)

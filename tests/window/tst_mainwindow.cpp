@@ -49,6 +49,7 @@ private slots:
     void tabs_data();
     void tabs();
     void startPagesRequestedOnce();
+    void pagesRunAtTheirShownSize();
     void switchingTabsMakesNoRequest();
     void statusStripStaysEmpty();
     void layoutFollowsTheWindow_data();
@@ -60,6 +61,8 @@ private slots:
 
 private:
     TWebBrowser *browser(int tab) const;
+    // The viewport a start page last reported (at its first script, at each stage, on resize).
+    static QSize reportedSize(const Site &site, const QString &when = QString());
 
     std::unique_ptr<TForm12> m_form;
     int m_frontTabBeforeShowing = -1;
@@ -148,6 +151,32 @@ void TestMainWindow::startPagesRequestedOnce()
         QCOMPARE(QUrlQuery(loaded.query).queryItemValue(QStringLiteral("agent"), QUrl::FullyDecoded), requested.first().agent);
 }
 
+QSize TestMainWindow::reportedSize(const Site &site, const QString &when)
+{
+    QSize size;
+    for (const QUrlQuery &report : RequestLog::results(QStringLiteral("size"))) {
+        if (QUrl(report.queryItemValue(QStringLiteral("page"), QUrl::FullyDecoded)) != QUrl(site.start.address()))
+            continue;
+        if (!when.isEmpty() && report.queryItemValue(QStringLiteral("when")) != when)
+            continue;
+        size = QSize(report.queryItemValue(QStringLiteral("w")).toInt(), report.queryItemValue(QStringLiteral("h")).toInt());
+    }
+    return size;
+}
+
+void TestMainWindow::pagesRunAtTheirShownSize()
+{
+    // Every start page, in front or not, runs its first script at the size its tab shows it
+    // at, and keeps it: a page that sizes itself once at load is right from the start.
+    const QSize shown = browser(0)->size();
+    QVERIFY(shown.width() > 850 && shown.height() > 600);
+    for (const Site &site : sites) {
+        QTRY_VERIFY_WITH_TIMEOUT(reportedSize(site, QStringLiteral("load")).isValid(), 30000);
+        QVERIFY2(reportedSize(site, QStringLiteral("script")) == shown, qPrintable(site.start.address()));
+        QVERIFY2(reportedSize(site) == shown, qPrintable(site.start.address()));
+    }
+}
+
 void TestMainWindow::switchingTabsMakesNoRequest()
 {
     QTRY_COMPARE_WITH_TIMEOUT(RequestLog::loadedBeacons(), 5, 30000);
@@ -189,6 +218,18 @@ void TestMainWindow::layoutFollowsTheWindow()
                  QRect(origin + QPoint(0, client.height() - 14), QSize(client.width(), 14)));
     QCOMPARE(m_form->pageControl->geometry(),
              QRect(origin, QSize(client.width(), client.height() - 14)));
+    // The pages out of view follow too, while out of view (they hear of it when shown, as in a
+    // browser's tabs).
+    const QSize page = browser(0)->size();
+    for (const Site &site : sites) {
+        QSize seen;
+        browser(site.tab)->page()->runJavaScript(QStringLiteral("[innerWidth, innerHeight]"), [&seen](const QVariant &v) {
+            const QVariantList size = v.toList();
+            seen = size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize(0, 0);
+        });
+        QTRY_VERIFY(seen.isValid());
+        QVERIFY2(seen == page, qPrintable(site.start.address()));
+    }
     for (const Site &site : sites) {
         m_form->pageControl->setCurrentIndex(site.tab);
         QWidget *sheet = m_form->pageControl->widget(site.tab);

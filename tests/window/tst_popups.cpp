@@ -64,6 +64,16 @@ void TestPopups::popupsOpenAsWindowsOnTheSameProfile()
     });
     QVERIFY(ours != requests.end());
     QVERIFY2(ours->cookie.contains(QStringLiteral("fromtab=yes")), qPrintable(ours->cookie));
+    // Its first script ran at the size it is shown at.
+    QSize firstScript;
+    QTRY_VERIFY([&] {
+        for (const QUrlQuery &report : RequestLog::results(QStringLiteral("popupsize"))) {
+            if (report.queryItemValue(QStringLiteral("via")) == via)
+                firstScript = QSize(report.queryItemValue(QStringLiteral("w")).toInt(), report.queryItemValue(QStringLiteral("h")).toInt());
+        }
+        return firstScript.isValid();
+    }());
+    QCOMPARE(firstScript, popup->browser()->size());
 
     // The page's own window.close() closes and frees the window.
     QVERIFY(QTest::qWaitForWindowExposed(popup.data()));
