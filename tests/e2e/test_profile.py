@@ -114,7 +114,7 @@ class ProfileTest(unittest.TestCase):
         for copy in copies:
             self.addCleanup(copy.stop)
         ids = wait_for(lambda: (lambda w: w if len(w) == 2 else None)(
-            [wid for wid, t in windows() if t == CAPTION]), 30, "two windows")
+            [wid for wid, t in windows() if t == CAPTION]), PATIENCE, "two windows")
         for wid in ids:
             subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
         self.assertEqual([copy.wait() for copy in copies], [0, 0])

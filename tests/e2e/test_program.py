@@ -71,13 +71,13 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(first.stop)
         self.addCleanup(second.stop)
         ids = wait_for(lambda: (lambda w: w if len(w) == 2 else None)(
-            [wid for wid, t in windows() if t == CAPTION]), 30, "two main windows")
+            [wid for wid, t in windows() if t == CAPTION]), PATIENCE, "two main windows")
         wait_for(lambda: len(beacons_since(mark)) >= 10, PATIENCE, "both copies' pages loaded")
         # One closed with Alt+F4, the other through the window manager's close request. The key
         # goes to the active window: the first, once the window manager says so (a window mapped
         # a moment earlier may still take the focus as it comes up).
         wait_for(lambda: subprocess.run(["xdotool", "windowactivate", "--sync", ids[0]], timeout=20).returncode == 0
-                 and active_window() == int(ids[0], 16), 10, "the first window active")
+                 and active_window() == int(ids[0], 16), PATIENCE, "the first window active")
         subprocess.run(["xdotool", "key", "alt+F4"], check=True, timeout=20)
         wait_for(lambda: ids[0] not in [w for w, _ in windows()], PATIENCE, "the first window to close")
         subprocess.run(["wmctrl", "-i", "-c", ids[1]], check=True, timeout=20)

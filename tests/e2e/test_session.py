@@ -13,7 +13,7 @@ import sys
 import tempfile
 import unittest
 
-from desktop import (CAPTION, HARNESS, PATIENCE, Program, click, find_window, hosts_mapped_to, main,
+from desktop import (CAPTION, HARNESS, PATIENCE, Program, active_window, click, find_window, hosts_mapped_to, main,
                      outer_geometry, start_page_server, top_window, wait_for, windows, xdotool)
 
 sys.path.insert(0, HARNESS)
@@ -90,6 +90,10 @@ class SessionTest(unittest.TestCase):
             wait_for(lambda: top_window() == int(wid, 16), PATIENCE, "the main window above the popups")
             click((x + 510, y + 250))
             wait_for(lambda: len([t for _, t in windows() if t == POPUP_TITLE]) == n, PATIENCE, "popup %d" % n)
+            # Drawn, so it has asked for the keys (Qt asks as a window is first exposed): a later
+            # ask would take them from the main window below.
+            wait_for(lambda: [e for e in self.entries("/__result") if e["query"] == "name=popuppainted&n=%d" % n],
+                     PATIENCE, "popup %d drawn" % n)
 
         # Zoomed in with Ctrl+= (no Shift, as the key is marked): the page in front has fewer
         # CSS pixels across.
@@ -103,6 +107,7 @@ class SessionTest(unittest.TestCase):
         # raise it a moment after making it active.
         wait_for(lambda: top_window() == int(wid, 16), PATIENCE, "the main window above the popups")
         click((x + 850, y + 400))  # the page's empty part: the keys go to the page
+        wait_for(lambda: active_window() == int(wid, 16), PATIENCE, "the main window active")
         xdotool("key", "ctrl+equal")
         wait_for(lambda: front_widths()[-1] < width, PATIENCE, "the page zoomed in")
 
