@@ -14,6 +14,8 @@ packages=(
     desktop-file-utils appstream dpkg-dev file debhelper lintian autopkgtest man-db
     # the virtual desktop of the tests and of a run without a display
     xvfb openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3 procps
+    # a printed page's text
+    poppler-utils
     # the test server's self-signed certificate
     openssl
     # an engine thread slowed down, as on a busy machine

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 
 #include <QWebEngineCertificateError>
 #include <QWebEngineView>
@@ -28,6 +29,7 @@ TWebPage::TWebPage(QWebEngineProfile *profile, QObject *parent)
 #else
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &TWebPage::answerPermission);
 #endif
+    connect(this, &QWebEnginePage::printRequested, this, &TWebPage::askToPrint);
     connect(this, &QWebEnginePage::certificateError, this,
             [](QWebEngineCertificateError error) { error.rejectCertificate(); });
     // A new document may open dialogs again.
@@ -131,6 +133,27 @@ bool TWebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
         return false;
     *result = answer->value;
     return true;
+}
+
+void TWebPage::askToPrint()
+{
+    if (!dialogAllowed() || m_askingToPrint)
+        return;
+    const QScopedValueRollback<bool> asking(m_askingToPrint, true);
+    const QString kept = PageDialog::caption(url()) + QLatin1String("\n\n") + tr("此网页在后台时要打印，没有打印。");
+    // From its second dialog on, the page is asked about first, with a way to stop its dialogs.
+    if (offerBlocking()) {
+        const auto answer = ask(PageDialog::Confirm, url(), tr("此网页要打印。要打开打印对话框吗？"), kept);
+        if (!answer || !answer->accepted)
+            return;
+    } else {
+        countDialog(false);
+        if (!PageQuestion::inSight(QWebEngineView::forPage(this))) {
+            emit saidWhileAway(kept, false);
+            return;
+        }
+    }
+    emit printWanted();
 }
 
 bool TWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)

@@ -27,6 +27,8 @@ public:
     void blockDialogs();
 
 signals:
+    // The page's script asked to print (window.print()) and may: in sight, within its dialogs.
+    void printWanted();
     // What the page said, or asked and was answered "no", while out of sight, for the user to
     // read once it is in sight; offerBlocking: the user may stop its further dialogs there.
     void saidWhileAway(const QString &text, bool offerBlocking);
@@ -44,6 +46,8 @@ private:
 #else
     void answerPermission(const QUrl &origin, QWebEnginePage::Feature feature);
 #endif
+    // A print request counts as one of the page's dialogs.
+    void askToPrint();
     bool dialogAllowed() const { return !m_dialogsBlocked; }
     // From its second dialog on, a page's dialog offers to block the rest.
     bool offerBlocking() const { return m_dialogs >= 1; }
@@ -60,4 +64,7 @@ private:
 
     int m_dialogs = 0;
     bool m_dialogsBlocked = false;
+    // The engine does not wait for the answer to a print request: a page calling print() in a
+    // loop asks again while the user is still answering, and those requests are dropped.
+    bool m_askingToPrint = false;
 };

@@ -5,6 +5,7 @@
 #include "browser/FullScreenWindow.h"
 #include "browser/NetworkRetry.h"
 #include "browser/PageMessages.h"
+#include "browser/PagePrinter.h"
 #include "browser/TWebPage.h"
 #include "browser/ZoomSteps.h"
 #include "components/Exception.h"
@@ -59,7 +60,7 @@ void TWebBrowser::setNavigationCheck(NavigationCheck check)
 }
 
 TWebBrowser::TWebBrowser(QWidget *parent)
-    : QWebEngineView(parent)
+    : QWebEngineView(parent), m_printer(new PagePrinter(this))
 {
     addKeys();
 }
@@ -78,6 +79,7 @@ void TWebBrowser::setSession(WebSession *session)
     auto *page = new TWebPage(session->profile(), this);
     setPage(page);
     connect(page, &QWebEnginePage::fullScreenRequested, this, &TWebBrowser::fullScreenRequested);
+    connect(page, &TWebPage::printWanted, this, &TWebBrowser::printPage);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
                 if (status != QWebEnginePage::NormalTerminationStatus)
@@ -94,7 +96,12 @@ void TWebBrowser::setSession(WebSession *session)
     connect(messages, &PageMessages::waitingChanged, this, &TWebBrowser::messagesWaitingChanged);
 }
 
-TWebBrowser::~TWebBrowser() = default;
+TWebBrowser::~TWebBrowser()
+{
+    // A page that is printing goes only when it is done, before the session's profile.
+    if (m_printer->busy() && m_session)
+        m_printer->handOverPage(m_session);
+}
 
 void TWebBrowser::setAlign(TAlign align)
 {
@@ -151,6 +158,7 @@ void TWebBrowser::addKeys()
     add({Qt::CTRL | Qt::Key_Minus}, &TWebBrowser::zoomOut);
     add({Qt::CTRL | Qt::Key_0}, &TWebBrowser::resetZoom);
     add({QKeySequence::Find}, &TWebBrowser::openFindBar);
+    add({QKeySequence::Print}, &TWebBrowser::printPage);
 }
 
 void TWebBrowser::zoomIn()
@@ -173,6 +181,11 @@ void TWebBrowser::openFindBar()
     if (!m_findBar)
         m_findBar = new FindBar(this);
     m_findBar->open();
+}
+
+void TWebBrowser::printPage()
+{
+    m_printer->print();
 }
 
 void TWebBrowser::childEvent(QChildEvent *event)

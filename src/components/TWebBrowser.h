@@ -9,6 +9,7 @@
 
 class FindBar;
 class FullScreenWindow;
+class PagePrinter;
 class WebSession;
 
 // An embedded web browser. Navigate() only starts a load; what happens inside the page is the
@@ -61,6 +62,9 @@ public:
     void openFindBar();
     FindBar *findBar() const { return m_findBar; }
 
+    // Qt's print dialog over the page, then the page printed where the user chose.
+    void printPage();
+
 signals:
     void showRequested();
     // The page said something while out of sight (a dialog or a question), which waits over it
@@ -84,6 +88,7 @@ private:
     // Keeps the browser on the whole of its parent while aligned to it.
     QObject *m_fillParent = nullptr;
     FindBar *m_findBar = nullptr;
+    PagePrinter *m_printer;
     // Destroyed without handing the page back when the browser itself goes.
     std::unique_ptr<FullScreenWindow> m_fullScreen;
 };

@@ -7,6 +7,7 @@
 
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 namespace {
@@ -30,6 +31,8 @@ WebSession::~WebSession()
     // The pages go before the profile they use, and the profile before the lock on its folder.
     m_windows.clear();
     m_downloads.reset();
+    // Pages of closed windows that were still printing.
+    qDeleteAll(findChildren<QWebEnginePage *>(Qt::FindDirectChildrenOnly));
     m_profile.reset();
 }
 

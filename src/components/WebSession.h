@@ -13,8 +13,9 @@ class TForm;
 class WebProfile;
 
 // What every browser of the program shares, handed to each: the profile its pages use (with the
-// lock on its folder), the downloads window, the windows pages open, and handing memory back to
-// the system once the program is quiet after loads and closed windows. Destroyed after every
+// lock on its folder), the downloads window, the windows pages open, the pages of closed windows
+// that are still printing, and handing memory back to the system once the program is quiet after
+// loads and closed windows. Destroyed after every
 // view of the program's forms; it destroys its own windows and the downloads window before the
 // profile they use.
 class WebSession : public QObject

@@ -1,0 +1,78 @@
+#include "browser/PagePrinter.h"
+
+#include "browser/PageQuestion.h"
+
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+// Keeps a printer alive as long as the page that prints into it.
+class KeptPrinter : public QObject
+{
+public:
+    KeptPrinter(std::unique_ptr<QPrinter> printer, QObject *page)
+        : QObject(page), m_printer(std::move(printer))
+    {
+    }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace
+
+PagePrinter::PagePrinter(QWebEngineView *view)
+    : QObject(view), m_view(view)
+{
+    connect(view, &QWebEngineView::printFinished, this, &PagePrinter::finished);
+    connect(view, &QWebEngineView::pdfPrintingFinished, this,
+            [this](const QString &, bool success) { finished(success); });
+}
+
+PagePrinter::~PagePrinter() = default;
+
+void PagePrinter::print()
+{
+    if (busy())
+        return;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(m_view->title());
+    QPrintDialog dialog(printer.get(), m_view);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    if (PageQuestion::ask(dialog, m_view) != QDialog::Accepted)
+        return;
+    m_printer = std::move(printer);
+    // A PDF file straight from the engine keeps the page's text and its vector drawing; a
+    // printer gets the pages as the engine draws them for it.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+        m_view->printToPdf(m_printer->outputFileName(), m_printer->pageLayout(), m_printer->pageRanges());
+    else
+        m_view->print(m_printer.get());
+}
+
+void PagePrinter::finished(bool success)
+{
+    if (!m_printer)
+        return;
+    const QString where = m_printer->outputFileName();
+    m_printer.reset();
+    if (!success) {
+        QMessageBox::warning(m_view, tr("打印"),
+                             where.isEmpty() ? tr("无法打印此网页。") : tr("无法打印此网页到“%1”。").arg(where));
+    }
+}
+
+void PagePrinter::handOverPage(QObject *keeper)
+{
+    QWebEnginePage *page = m_view->page();
+    if (!m_printer || !page)
+        return;
+    page->setParent(keeper);
+    new KeptPrinter(std::move(m_printer), page);
+    // A PDF file says when it is done; a printer's pages are kept until the keeper goes.
+    connect(page, &QWebEnginePage::pdfPrintingFinished, page, &QObject::deleteLater);
+}
