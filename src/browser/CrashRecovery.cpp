@@ -1,6 +1,7 @@
 #include "browser/CrashRecovery.h"
 
 #include "browser/PageNotice.h"
+#include "system/PageProcess.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -32,10 +33,21 @@ CrashRecovery::CrashRecovery(QWebEngineView *view, QWebEnginePage *page)
     m_reload.setSingleShot(true);
     // Never reload from inside the engine's own signal: the reload waits for the timer.
     connect(&m_reload, &QTimer::timeout, this, &CrashRecovery::reload);
+    connect(page, &QWebEnginePage::renderProcessPidChanged, this, [this](qint64 pid) {
+        if (pid > 0)
+            m_pid = pid;
+    });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-                if (status != QWebEnginePage::NormalTerminationStatus)
+                // Ended at the user's word (a page that stopped answering, or one that shares
+                // its process): loaded again at once, and no crash.
+                if (PageProcess::endedOnRequest(m_pid)) {
+                    if (m_notice)
+                        m_notice->hide();
+                    m_reload.start(0);
+                } else if (status != QWebEnginePage::NormalTerminationStatus) {
                     crashed();
+                }
             });
     connect(page, &QWebEnginePage::loadFinished, this, &CrashRecovery::loadFinished);
 }
@@ -64,7 +76,8 @@ void CrashRecovery::crashed()
 void CrashRecovery::reload()
 {
     m_repaintAfterLoad = true;
-    m_notice->hide();
+    if (m_notice)
+        m_notice->hide();
     m_page->triggerAction(QWebEnginePage::Reload);
 }
 

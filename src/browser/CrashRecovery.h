@@ -13,7 +13,8 @@ class QWebEngineView;
 
 // Brings a page back after its process died: a notice over the view, then a reload after a
 // pause that grows with each recent crash. A page that keeps crashing waits for the user's
-// Reload instead, so that it cannot take the machine with it.
+// Reload instead, so that it cannot take the machine with it. A process the program ended at the
+// user's word is no crash: its pages load again at once.
 class CrashRecovery : public QObject
 {
     Q_OBJECT
@@ -44,4 +45,6 @@ private:
     QList<qint64> m_crashes;
     QTimer m_reload;
     bool m_repaintAfterLoad = false;
+    // The page's process, still known once it has gone.
+    qint64 m_pid = 0;
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 PageNotice::PageNotice(QWidget *page, const QString &name)
@@ -29,6 +30,9 @@ PageNotice::PageNotice(QWidget *page, const QString &name)
     m_action->setObjectName(QStringLiteral("noticeAction"));
     // Enter presses it when it has the keys, as in a dialog.
     m_action->setAutoDefault(true);
+    m_otherAction = new QPushButton(this);
+    m_otherAction->setObjectName(QStringLiteral("noticeOtherAction"));
+    m_otherAction->hide();
     // As tall as the text needs, centred on the page with its buttons; a text taller than the
     // page scrolls.
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -36,9 +40,15 @@ PageNotice::PageNotice(QWidget *page, const QString &name)
     column->addStretch();
     column->addWidget(scroll);
     column->addWidget(m_choice, 0, Qt::AlignHCenter);
-    column->addWidget(m_action, 0, Qt::AlignHCenter);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_action);
+    buttons->addWidget(m_otherAction);
+    buttons->addStretch();
+    column->addLayout(buttons);
     column->addStretch();
     connect(m_action, &QPushButton::clicked, this, &PageNotice::actionClicked);
+    connect(m_otherAction, &QPushButton::clicked, this, &PageNotice::otherActionClicked);
 }
 
 void PageNotice::showText(const QString &text, const QString &action, const QString &choice)
@@ -51,7 +61,15 @@ void PageNotice::showText(const QString &text, const QString &action, const QStr
     m_choice->setText(choice);
     m_choice->setChecked(false);
     m_choice->setVisible(!choice.isEmpty());
+    m_otherAction->hide();
     showOver();
+}
+
+void PageNotice::showChoice(const QString &text, const QString &action, const QString &otherAction)
+{
+    showText(text, action);
+    m_otherAction->setText(otherAction);
+    m_otherAction->show();
 }
 
 void PageNotice::focusAction()

@@ -19,6 +19,8 @@ public:
 
     // Covers the page with text, a button when action is given, and a box to tick when choice is.
     void showText(const QString &text, const QString &action = QString(), const QString &choice = QString());
+    // Covers the page with text and two buttons, for two ways out.
+    void showChoice(const QString &text, const QString &action, const QString &otherAction);
 
     bool choiceTicked() const;
 
@@ -27,9 +29,11 @@ public:
 
 signals:
     void actionClicked();
+    void otherActionClicked();
 
 private:
     QLabel *m_text;
     QCheckBox *m_choice;
     QPushButton *m_action;
+    QPushButton *m_otherAction;
 };

@@ -3,6 +3,8 @@
 #include "browser/CrashRecovery.h"
 #include "browser/FindBar.h"
 #include "browser/FullScreenWindow.h"
+#include "browser/HangWatch.h"
+#include "browser/LoadingLine.h"
 #include "browser/NetworkRetry.h"
 #include "browser/PageMessages.h"
 #include "browser/PagePrinter.h"
@@ -89,6 +91,11 @@ void TWebBrowser::setSession(WebSession *session)
     connect(page, &QWebEnginePage::loadFinished, session, &WebSession::releaseMemorySoon);
     new CrashRecovery(this, page);
     new NetworkRetry(this, page);
+    new LoadingLine(this, page);
+    m_hangWatch = new HangWatch(this, page);
+    connect(m_hangWatch, &HangWatch::hungChanged, this, &TWebBrowser::stateChanged);
+    connect(page, &QWebEnginePage::recentlyAudibleChanged, this, &TWebBrowser::stateChanged);
+    connect(page, &QWebEnginePage::audioMutedChanged, this, &TWebBrowser::stateChanged);
     // What the page said while out of sight waits over it, and the browser's container says so.
     auto *messages = new PageMessages(this);
     connect(page, &TWebPage::saidWhileAway, messages, &PageMessages::add);
@@ -151,7 +158,7 @@ void TWebBrowser::addKeys()
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
     };
-    add({Qt::Key_F5, Qt::CTRL | Qt::Key_R}, [this] { triggerPageAction(QWebEnginePage::Reload); });
+    add({Qt::Key_F5, Qt::CTRL | Qt::Key_R}, &TWebBrowser::reloadPage);
     add({Qt::ALT | Qt::Key_Left}, [this] { triggerPageAction(QWebEnginePage::Back); });
     add({Qt::ALT | Qt::Key_Right}, [this] { triggerPageAction(QWebEnginePage::Forward); });
     add({Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}, &TWebBrowser::zoomIn);
@@ -188,6 +195,36 @@ void TWebBrowser::printPage()
     m_printer->print();
 }
 
+void TWebBrowser::reloadPage()
+{
+    if (m_hangWatch && m_hangWatch->hung())
+        m_hangWatch->endPage();
+    else
+        triggerPageAction(QWebEnginePage::Reload);
+}
+
+bool TWebBrowser::isMuted() const
+{
+    return page()->isAudioMuted();
+}
+
+void TWebBrowser::setMuted(bool muted)
+{
+    page()->setAudioMuted(muted);
+}
+
+QString TWebBrowser::stateText() const
+{
+    QStringList state;
+    if (m_hangWatch && m_hangWatch->hung())
+        state << tr("网页无响应");
+    if (page()->isAudioMuted())
+        state << tr("已静音");
+    else if (page()->recentlyAudible())
+        state << tr("正在播放声音");
+    return state.join(QLatin1Char('\n'));
+}
+
 void TWebBrowser::childEvent(QChildEvent *event)
 {
     QWebEngineView::childEvent(event);
@@ -211,6 +248,18 @@ bool TWebBrowser::eventFilter(QObject *watched, QEvent *event)
 
 bool TWebBrowser::pageKeyOrWheel(QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        // The moments a page that stopped answering matters to the user.
+        if (m_hangWatch)
+            m_hangWatch->userActed();
+        break;
+    default:
+        break;
+    }
     // The two keys a shortcut cannot express: the page keeps Esc (games use it) unless it is
     // loading, and a wheel only zooms with Ctrl held.
     if (event->type() == QEvent::KeyPress) {

@@ -9,6 +9,7 @@
 
 class FindBar;
 class FullScreenWindow;
+class HangWatch;
 class PagePrinter;
 class WebSession;
 
@@ -65,11 +66,24 @@ public:
     // Qt's print dialog over the page, then the page printed where the user chose.
     void printPage();
 
+    // Reloads the page; one that stopped answering is ended first, as it would not hear it.
+    void reloadPage();
+
+    // The page's sound, silenced until the program ends or unmuted again.
+    bool isMuted() const;
+    void setMuted(bool muted);
+
+    // What the page is doing that its tab tells: "网页无响应", "正在播放声音", "已静音" (one
+    // per line), or nothing.
+    QString stateText() const;
+
 signals:
     void showRequested();
     // The page said something while out of sight (a dialog or a question), which waits over it
     // for the user; false once the user has seen it all.
     void messagesWaitingChanged(bool waiting);
+    // stateText() changed.
+    void stateChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,6 +103,7 @@ private:
     QObject *m_fillParent = nullptr;
     FindBar *m_findBar = nullptr;
     PagePrinter *m_printer;
+    HangWatch *m_hangWatch = nullptr;
     // Destroyed without handing the page back when the browser itself goes.
     std::unique_ptr<FullScreenWindow> m_fullScreen;
 };

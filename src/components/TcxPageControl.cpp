@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -47,6 +48,8 @@ TcxPageControl::TcxPageControl(QWidget *parent)
     : QTabWidget(parent)
 {
     setTabBar(new FixedHeightTabBar(this));
+    tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabBar(), &QWidget::customContextMenuRequested, this, &TcxPageControl::tabMenu);
 }
 
 int TcxPageControl::TabHeight() const
@@ -99,7 +102,24 @@ void TcxPageControl::tabInserted(int index)
         connect(browser, &TWebBrowser::showRequested, sheet, &TcxTabSheet::Show, Qt::UniqueConnection);
         connect(browser, &TWebBrowser::messagesWaitingChanged, sheet, &TcxTabSheet::setHighlighted,
                 Qt::UniqueConnection);
+        connect(browser, &TWebBrowser::stateChanged, sheet, [sheet, browser] { sheet->setHint(browser->stateText()); });
     }
+}
+
+void TcxPageControl::tabMenu(const QPoint &at)
+{
+    const int index = tabBar()->tabAt(at);
+    QWidget *sheet = widget(index);
+    auto *browser = sheet ? sheet->findChild<TWebBrowser *>() : nullptr;
+    if (!browser)
+        return;
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool muted = browser->isMuted();
+    QAction *sound = menu->addAction(muted ? tr("取消静音") : tr("静音此标签页"));
+    sound->setObjectName(QStringLiteral("muteTab"));
+    connect(sound, &QAction::triggered, browser, [browser, muted] { browser->setMuted(!muted); });
+    menu->popup(tabBar()->mapToGlobal(at));
 }
 
 void TcxPageControl::resizeEvent(QResizeEvent *event)

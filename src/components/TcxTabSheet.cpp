@@ -38,8 +38,29 @@ void TcxTabSheet::setHighlighted(bool highlighted)
     if (TcxPageControl *pages = PageControl()) {
         const int index = pages->indexOf(this);
         pages->setTabIcon(index, highlighted ? style()->standardIcon(QStyle::SP_MessageBoxQuestion) : QIcon());
-        pages->setTabToolTip(index, highlighted ? tr("此页有消息等你查看") : QString());
     }
+    updateTabTip();
+}
+
+void TcxTabSheet::setHint(const QString &hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    updateTabTip();
+}
+
+void TcxTabSheet::updateTabTip()
+{
+    TcxPageControl *pages = PageControl();
+    if (!pages)
+        return;
+    QStringList lines;
+    if (!m_hint.isEmpty())
+        lines << m_hint;
+    if (m_highlighted)
+        lines << tr("此页有消息等你查看");
+    pages->setTabToolTip(pages->indexOf(this), lines.join(QLatin1Char('\n')));
 }
 
 void TcxTabSheet::Show()

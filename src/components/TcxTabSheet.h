@@ -28,9 +28,17 @@ public:
     bool Highlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
 
+    // What the sheet's content is doing, one line each ("正在播放声音"), told by its tab's
+    // tooltip and to screen readers as the tab's description; the tab itself looks the same.
+    QString Hint() const { return m_hint; }
+    void setHint(const QString &hint);
+
 private:
     friend class TcxPageControl;
 
+    void updateTabTip();
+
     bool m_highlighted = false;
+    QString m_hint;
     QPointer<TcxPageControl> m_pageControl;
 };

@@ -4,7 +4,7 @@
 // (never shown: the windows pages open are adopted beside it and freed when closed), the system's
 // opener of other programs' links replaced by one that notes what it is given, a window of its own
 // for each test where the fixtures are loaded, and the helpers below. Each feature's tests are a
-// program of their own (tst_popups, tst_downloads, tst_dialogs, tst_recovery, tst_keys, tst_print), so each
+// program of their own (tst_popups, tst_downloads, tst_dialogs, tst_recovery, tst_keys, tst_print, tst_tabs), so each
 // runs on a profile of its own: cookies, storage and answers cannot leak from one into another.
 
 #include "DialogAnswerer.h"

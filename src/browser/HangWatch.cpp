@@ -1,0 +1,159 @@
+#include "browser/HangWatch.h"
+
+#include "browser/PageNotice.h"
+#include "browser/PageQuestion.h"
+#include "system/PageProcess.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+namespace {
+
+// How often the process of a page is looked at, and the share of one processor above which it
+// is asked whether it still answers.
+constexpr int loadEveryMs = 5000;
+constexpr double busyShare = 0.5;
+
+} // namespace
+
+HangWatch::HangWatch(QWebEngineView *view, QWebEnginePage *page)
+    : QObject(view), m_view(view), m_page(page)
+{
+    m_tick.setInterval(500);
+    connect(&m_tick, &QTimer::timeout, this, &HangWatch::check);
+    m_load.setInterval(loadEveryMs);
+    m_load.setTimerType(Qt::VeryCoarseTimer);
+    connect(&m_load, &QTimer::timeout, this, &HangWatch::checkLoad);
+    m_load.start();
+    // A question may be lost with the document it was put to: it is put again to the new one.
+    connect(page, &QWebEnginePage::loadStarted, this, [this] {
+        if (m_asking)
+            ask();
+    });
+    connect(page, &QWebEnginePage::urlChanged, this, [this] {
+        if (m_asking)
+            ask();
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &HangWatch::forget);
+    connect(page, &QWebEnginePage::renderProcessPidChanged, this, [this] { m_lastCpu = -1; });
+    // Coming into sight (its tab brought to the front) is a moment to ask.
+    view->installEventFilter(this);
+}
+
+bool HangWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::Show)
+        userActed();
+    return QObject::eventFilter(watched, event);
+}
+
+void HangWatch::userActed()
+{
+    if (m_hung && !m_waiting && PageQuestion::inSight(m_view))
+        showNotice();
+    if (!m_asking)
+        ask();
+}
+
+void HangWatch::ask()
+{
+    m_asking = true;
+    m_askedAt.start();
+    const quint64 question = ++m_question;
+    QPointer<HangWatch> self(this);
+    // A number, in the page's own world: nothing a page can hook, nothing it can see.
+    m_page->runJavaScript(QStringLiteral("0"), QWebEngineScript::MainWorld, [self, question](const QVariant &) {
+        if (self)
+            self->answered(question);
+    });
+    m_tick.start();
+}
+
+void HangWatch::answered(quint64 question)
+{
+    if (question != m_question)
+        return;
+    m_asking = false;
+    m_tick.stop();
+    m_waiting = false;
+    setHung(false);
+}
+
+void HangWatch::forget()
+{
+    ++m_question;
+    m_asking = false;
+    m_tick.stop();
+    m_waiting = false;
+    setHung(false);
+}
+
+void HangWatch::check()
+{
+    if (!m_asking || m_askedAt.elapsed() < hungAfterMs)
+        return;
+    setHung(true);
+    if (m_waiting && m_askedAt.elapsed() >= 2 * hungAfterMs) {
+        // Waited for as long again: asked anew, and the user is told again.
+        m_waiting = false;
+        ask();
+        return;
+    }
+    if (!m_waiting && PageQuestion::inSight(m_view) && (!m_notice || m_notice->isHidden()))
+        showNotice();
+}
+
+void HangWatch::checkLoad()
+{
+    // In sight the user's own acts are the moments to ask; out of sight, a process that keeps a
+    // processor busy may be a page caught in a loop.
+    const double cpu = PageProcess::cpuSeconds(m_page->renderProcessPid());
+    const bool busy = m_lastCpu >= 0 && cpu - m_lastCpu > busyShare * loadEveryMs / 1000.0;
+    m_lastCpu = cpu;
+    if (busy && !m_asking)
+        ask();
+}
+
+void HangWatch::setHung(bool hung)
+{
+    if (hung == m_hung)
+        return;
+    m_hung = hung;
+    if (!hung && m_notice)
+        m_notice->hide();
+    emit hungChanged(hung);
+}
+
+void HangWatch::showNotice()
+{
+    if (!m_notice) {
+        m_notice = new PageNotice(m_view, QStringLiteral("hangNotice"));
+        connect(m_notice, &PageNotice::actionClicked, this, [this] {
+            m_waiting = true;
+            m_notice->hide();
+            m_view->setFocus(Qt::OtherFocusReason);
+        });
+        connect(m_notice, &PageNotice::otherActionClicked, this, &HangWatch::endPage);
+        // The reload keys reach the page through the notice too: they end the hung page.
+        auto *reload = new QAction(m_notice);
+        reload->setShortcuts({Qt::Key_F5, Qt::CTRL | Qt::Key_R});
+        reload->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(reload, &QAction::triggered, this, &HangWatch::endPage);
+        m_notice->addAction(reload);
+    }
+    m_notice->showChoice(tr("此网页无响应。你可以等待它恢复，或结束此网页后重新加载。"), tr("等待"), tr("结束网页"));
+    m_notice->focusAction();
+}
+
+void HangWatch::endPage()
+{
+    const qint64 pid = m_page->renderProcessPid();
+    if (m_notice)
+        m_notice->hide();
+    if (!PageProcess::end(pid))
+        qWarning("The page's process %lld could not be ended.", static_cast<long long>(pid));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A page's process, as the engine started it (QWebEnginePage::renderProcessPid()). The engine
+// offers no way to end one that stopped answering, nor to tell how busy it is.
+namespace PageProcess {
+
+// Processor time the process has used so far, in seconds; negative where the system cannot tell.
+double cpuSeconds(qint64 pid);
+
+// Ends the process at once; the engine then reports its pages' process as killed. Returns
+// whether the system took the request.
+bool end(qint64 pid);
+
+// Whether end() ended that process: its pages went at the user's word, not by a crash.
+bool endedOnRequest(qint64 pid);
+
+} // namespace PageProcess
