@@ -22,6 +22,8 @@ packages=(
     strace
     # a Wayland compositor for the tests (headless)
     weston
+    # Chinese typed through the two input methods, each with its pinyin engine
+    fcitx5 fcitx5-pinyin fcitx5-frontend-qt6 ibus ibus-libpinyin
     # the desktop's accessibility bus, and a screen reader's view of it for the tests
     dbus-daemon at-spi2-core libglib2.0-bin python3-gi gir1.2-atspi-2.0
     # root's test run runs the window and end-to-end tests again as an ordinary user

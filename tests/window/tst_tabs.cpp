@@ -17,6 +17,7 @@ private slots:
     void aHungPageHasAWayOut();
     void aPageSharingTheHungProcessComesBackToo();
     void aHungTabOutOfViewIsMarked();
+    void aClosedHungPageLeavesNoProcessBusy();
     void aLoadingPageShowsALine();
     void soundIsToldAndMutedFromTheTab();
 
@@ -171,6 +172,21 @@ void TestTabs::aHungTabOutOfViewIsMarked()
     QTRY_VERIFY(notice(main->wb3, QStringLiteral("hangNotice")));
     button(notice(main->wb3, QStringLiteral("hangNotice")), QStringLiteral("结束网页"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(!pages->tabToolTip(2).contains(QStringLiteral("网页无响应")), 30000);
+}
+
+void TestTabs::aClosedHungPageLeavesNoProcessBusy()
+{
+    // Closing the window of a page caught in a loop ends the loop with it.
+    TWebBrowser *browser = m_host->browser();
+    QVERIFY(loadAndWait(browser, fixture(QStringLiteral("hang.html"))));
+    QVERIFY(waitUntilPainted(browser));
+    const qint64 pid = browser->page()->renderProcessPid();
+    QVERIFY(pid > 0);
+    QVERIFY(hang(browser, hangButton));
+    QTRY_VERIFY_WITH_TIMEOUT(notice(browser, QStringLiteral("hangNotice")), 30000);
+    m_host->close();
+    m_host.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pid), 20000);
 }
 
 void TestTabs::aLoadingPageShowsALine()
