@@ -104,13 +104,15 @@ def wrongly_sized_since(mark):
     first = {}
     problems = []
     for page, reports in sizes.items():
-        if reports[0][0] != "script":
+        # Beacons sent a moment apart may reach the server in either order.
+        script = next((r[1:] for r in reports if r[0] == "script"), None)
+        if script is None:
             problems.append("%s: no report from its first script" % page)
             continue
-        first[page] = reports[0][1:]
-        changed = [r for r in reports if r[1:] != reports[0][1:]]
+        first[page] = script
+        changed = [r for r in reports if r[1:] != script]
         if changed:
-            problems.append("%s: first ran at %dx%d, then %s" % (page, reports[0][1], reports[0][2], changed))
+            problems.append("%s: first ran at %dx%d, then %s" % (page, script[0], script[1], changed))
     if len(set(first.values())) > 1:
         problems.append("the pages ran at different sizes: %s" % first)
     problems += ["%s ran at %dx%d" % (p, w, h) for p, (w, h) in first.items() if w <= 640 or h <= 480]
