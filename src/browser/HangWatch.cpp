@@ -5,6 +5,7 @@
 #include "system/PageProcess.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWebEnginePage>
@@ -13,10 +14,8 @@
 
 namespace {
 
-// How often the process of a page is looked at, and the share of one processor above which it
-// is asked whether it still answers.
-constexpr int loadEveryMs = 5000;
-constexpr double busyShare = 0.5;
+// A user typing asks a page no more often than this.
+constexpr int askAtMostEveryMs = 250;
 
 } // namespace
 
@@ -25,10 +24,6 @@ HangWatch::HangWatch(QWebEngineView *view, QWebEnginePage *page)
 {
     m_tick.setInterval(500);
     connect(&m_tick, &QTimer::timeout, this, &HangWatch::check);
-    m_load.setInterval(loadEveryMs);
-    m_load.setTimerType(Qt::VeryCoarseTimer);
-    connect(&m_load, &QTimer::timeout, this, &HangWatch::checkLoad);
-    m_load.start();
     // A question may be lost with the document it was put to: it is put again to the new one.
     connect(page, &QWebEnginePage::loadStarted, this, [this] {
         if (m_asking)
@@ -39,15 +34,28 @@ HangWatch::HangWatch(QWebEngineView *view, QWebEnginePage *page)
             ask();
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &HangWatch::forget);
-    connect(page, &QWebEnginePage::renderProcessPidChanged, this, [this] { m_lastCpu = -1; });
-    // Coming into sight (its tab brought to the front) is a moment to ask.
+    // Coming into sight (its tab brought to the front) is a moment to ask; so is the user's
+    // hand anywhere in the page's window.
     view->installEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
 bool HangWatch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::Show)
-        userActed();
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched == m_view)
+            userActed();
+        break;
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_view->window())
+            askNow();
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -55,7 +63,12 @@ void HangWatch::userActed()
 {
     if (m_hung && !m_waiting && PageQuestion::inSight(m_view))
         showNotice();
-    if (!m_asking)
+    askNow();
+}
+
+void HangWatch::askNow()
+{
+    if (!m_asking && (!m_askedAt.isValid() || m_askedAt.elapsed() >= askAtMostEveryMs))
         ask();
 }
 
@@ -105,17 +118,6 @@ void HangWatch::check()
     }
     if (!m_waiting && PageQuestion::inSight(m_view) && (!m_notice || m_notice->isHidden()))
         showNotice();
-}
-
-void HangWatch::checkLoad()
-{
-    // In sight the user's own acts are the moments to ask; out of sight, a process that keeps a
-    // processor busy may be a page caught in a loop.
-    const double cpu = PageProcess::cpuSeconds(m_page->renderProcessPid());
-    const bool busy = m_lastCpu >= 0 && cpu - m_lastCpu > busyShare * loadEveryMs / 1000.0;
-    m_lastCpu = cpu;
-    if (busy && !m_asking)
-        ask();
 }
 
 void HangWatch::setHung(bool hung)

@@ -11,9 +11,10 @@ class QWebEngineView;
 // Tells when a page's process stops answering (a script that never returns) and offers the user
 // a way out: a notice over the page, "等待" or "结束网页", which ends the page's process so that
 // the page loads again. The engine says nothing of a hung page, so the watch asks the page
-// something harmless and times the answer, only while it matters: as the user acts on the page
-// or brings it into sight, and, out of sight, while its process keeps a processor busy. A page
-// that answers again takes the notice away.
+// something harmless and times the answer, only while it matters: as the user acts on the page,
+// or anywhere in its window (so that a tab out of view that hung is marked by the time the user
+// turns to it), and as the page comes into sight. A program left alone asks nothing. A page that
+// answers again takes the notice away.
 class HangWatch : public QObject
 {
     Q_OBJECT
@@ -40,10 +41,11 @@ protected:
 
 private:
     void ask();
+    // Asks, unless a question is out or one was asked a moment ago.
+    void askNow();
     void answered(quint64 question);
     void forget();
     void check();
-    void checkLoad();
     void setHung(bool hung);
     void showNotice();
 
@@ -59,7 +61,4 @@ private:
     QElapsedTimer m_askedAt;
     // Ticks while a question is out.
     QTimer m_tick;
-    // How busy the page's process is, looked at now and then while the page is out of sight.
-    QTimer m_load;
-    double m_lastCpu = -1;
 };

@@ -1,6 +1,5 @@
 #include "system/PageProcess.h"
 
-#include <QFile>
 #include <QSet>
 
 #ifdef Q_OS_WIN
@@ -19,26 +18,6 @@ QSet<qint64> &ended()
 }
 
 } // namespace
-
-double PageProcess::cpuSeconds(qint64 pid)
-{
-#ifdef Q_OS_LINUX
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // The fields after the command name, which is in parentheses and may hold anything.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // utime and stime, the 14th and 15th fields of the whole line.
-    if (fields.size() < 13)
-        return -1;
-    static const long ticks = ::sysconf(_SC_CLK_TCK);
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(ticks > 0 ? ticks : 100);
-#else
-    Q_UNUSED(pid);
-    return -1;
-#endif
-}
 
 bool PageProcess::end(qint64 pid)
 {

@@ -3,11 +3,8 @@
 #include <QtGlobal>
 
 // A page's process, as the engine started it (QWebEnginePage::renderProcessPid()). The engine
-// offers no way to end one that stopped answering, nor to tell how busy it is.
+// offers no way to end one that stopped answering.
 namespace PageProcess {
-
-// Processor time the process has used so far, in seconds; negative where the system cannot tell.
-double cpuSeconds(qint64 pid);
 
 // Ends the process at once; the engine then reports its pages' process as killed. Returns
 // whether the system took the request.

@@ -154,15 +154,19 @@ void TestTabs::aPageSharingTheHungProcessComesBackToo()
 
 void TestTabs::aHungTabOutOfViewIsMarked()
 {
-    // A tab out of view whose page hangs by itself: its tab says so, and the notice is there as
-    // the tab comes to the front.
+    // A tab out of view whose page hangs by itself while the user works in another: its tab
+    // says so, and the notice is there as the tab comes to the front.
     const auto main = shownMainWindow();
     QVERIFY(main);
     TcxPageControl *pages = main->pageControl;
     QVERIFY(loadAndWait(main->wb3, fixture(QStringLiteral("hang.html"))));
     QCOMPARE(pages->currentIndex(), 0);
+    const int hanging = reports(QStringLiteral("hanging")).size();
     main->wb3->page()->runJavaScript(QStringLiteral("hang()"));
-    QTRY_VERIFY_WITH_TIMEOUT(pages->tabToolTip(2).contains(QStringLiteral("网页无响应")), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("hanging")).size(), hanging + 1, 30000);
+    // The user goes on in the tab in front: the pages out of view are asked too.
+    QTest::mouseClick(main->wb1->focusProxy(), Qt::LeftButton, {}, QPoint(400, 300));
+    QTRY_VERIFY_WITH_TIMEOUT(pages->tabToolTip(2).contains(QStringLiteral("网页无响应")), 30000);
     QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(pages->tabBar());
     QVERIFY2(tabs->child(2)->text(QAccessible::Description).contains(QStringLiteral("网页无响应")),
              qPrintable(tabs->child(2)->text(QAccessible::Description)));
