@@ -3,6 +3,7 @@
 #include "browser/PageQuestion.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QWebEnginePage>
@@ -41,9 +42,16 @@ void PagePrinter::print()
         return;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(m_view->title());
-    QPrintDialog dialog(printer.get(), m_view);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    if (PageQuestion::ask(dialog, m_view) != QDialog::Accepted)
+    // The view, and with it this and the dialog, may go while the user answers (its window
+    // closed and freed): nothing of them is touched afterwards then.
+    const QPointer<PagePrinter> self(this);
+    const QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), m_view);
+    dialog->setOption(QAbstractPrintDialog::PrintSelection, false);
+    const std::optional<int> answer = PageQuestion::ask(*dialog, m_view);
+    if (!self || !dialog)
+        return;
+    delete dialog;
+    if (answer != QDialog::Accepted)
         return;
     m_printer = std::move(printer);
     // A PDF file straight from the engine keeps the page's text and its vector drawing; a

@@ -171,9 +171,10 @@ void TestPrint::closingTheWindowWhilePrinting()
         printers->setCurrentIndex(printers->count() - 1);
         dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
         dialog->accept();
+        // Closed, and freed as the program frees a closed window: once back in the event loop.
         QTimer::singleShot(0, qApp, [this] {
             m_host->close();
-            m_host.reset();
+            m_host.release()->deleteLater();
         });
     });
     QVERIFY(loadAndWait(m_host->browser(), fixture(QStringLiteral("print.html"))));
