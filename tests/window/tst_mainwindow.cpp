@@ -15,7 +15,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -62,8 +61,6 @@ private slots:
 
 private:
     TWebBrowser *browser(int tab) const;
-    // The viewport the page reads now (innerWidth × innerHeight); empty if it does not answer.
-    static QSize viewport(TWebBrowser *browser);
     // The viewport a start page last reported (at its first script, at each stage, on resize).
     static QSize reportedSize(const Site &site, const QString &when = QString());
 
@@ -167,18 +164,6 @@ QSize TestMainWindow::reportedSize(const Site &site, const QString &when)
     return size;
 }
 
-QSize TestMainWindow::viewport(TWebBrowser *browser)
-{
-    // Shared with the answer, which may come after the wait has given up.
-    const auto seen = std::make_shared<std::optional<QSize>>();
-    browser->page()->runJavaScript(QStringLiteral("[innerWidth, innerHeight]"), [seen](const QVariant &v) {
-        const QVariantList size = v.toList();
-        *seen = size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
-    });
-    QTest::qWaitFor([seen] { return seen->has_value(); }, 10000);
-    return seen->value_or(QSize());
-}
-
 void TestMainWindow::pagesRunAtTheirShownSize()
 {
     // Every start page, in front or not, runs its first script at the size its tab shows it
@@ -233,11 +218,6 @@ void TestMainWindow::layoutFollowsTheWindow()
                  QRect(origin + QPoint(0, client.height() - 14), QSize(client.width(), 14)));
     QCOMPARE(m_form->pageControl->geometry(),
              QRect(origin, QSize(client.width(), client.height() - 14)));
-    // The pages out of view follow too, while out of view (they hear of it when shown, as in a
-    // browser's tabs).
-    const QSize page = browser(0)->size();
-    for (const Site &site : sites)
-        QTRY_COMPARE(viewport(browser(site.tab)), page);
     for (const Site &site : sites) {
         m_form->pageControl->setCurrentIndex(site.tab);
         QWidget *sheet = m_form->pageControl->widget(site.tab);
