@@ -59,6 +59,8 @@ void TestKeys::browserKeys()
     QTRY_COMPARE(RequestLog::requestsFor(QStringLiteral("/second.html")).size(), before + 1);
     QTest::keyClick(surface, Qt::Key_R, Qt::ControlModifier);
     QTRY_COMPARE(RequestLog::requestsFor(QStringLiteral("/second.html")).size(), before + 2);
+    // Reloaded to the end, so that its end is not taken for the end of a later load.
+    QTRY_VERIFY(!browser->page()->isLoading());
 
     QTest::keyClick(surface, Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(browser->zoomFactor(), 1.1);
