@@ -50,8 +50,16 @@ bool HangWatch::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
-        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == m_view->window())
-            askNow();
+    case QEvent::TouchBegin:
+        if (watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            // On the page itself the user is told at once if it hangs; elsewhere in its window
+            // it is only asked.
+            if (m_view->isAncestorOf(widget))
+                userActed();
+            else if (widget->window() == m_view->window())
+                askNow();
+        }
         break;
     default:
         break;

@@ -27,8 +27,6 @@ public:
 
     bool hung() const { return m_hung; }
 
-    // The user pressed a key, a button or turned the wheel over the page.
-    void userActed();
     // Ends the page's process now (the user chose to, or reloads a hung page); the engine then
     // reports the process as killed and the page loads again.
     void endPage();
@@ -40,6 +38,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The user acted on the page, or it came into sight.
+    void userActed();
     void ask();
     // Asks, unless a question is out or one was asked a moment ago.
     void askNow();

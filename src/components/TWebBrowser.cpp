@@ -248,18 +248,6 @@ bool TWebBrowser::eventFilter(QObject *watched, QEvent *event)
 
 bool TWebBrowser::pageKeyOrWheel(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-        // The moments a page that stopped answering matters to the user.
-        if (m_hangWatch)
-            m_hangWatch->userActed();
-        break;
-    default:
-        break;
-    }
     // The two keys a shortcut cannot express: the page keeps Esc (games use it) unless it is
     // loading, and a wheel only zooms with Ctrl held.
     if (event->type() == QEvent::KeyPress) {
