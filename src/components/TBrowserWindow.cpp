@@ -31,7 +31,14 @@ TBrowserWindow::TBrowserWindow(WebSession *session, QWidget *parent)
 
 void TBrowserWindow::geometryRequested(const QRect &geometry)
 {
-    m_requested = geometry.size();
+    fitPageSize(geometry.size());
+}
+
+void TBrowserWindow::fitPageSize(const QSize &size)
+{
+    // The skin's frame is known once the form is polished.
+    ensurePolished();
+    m_requested = size;
     fitRequestedSize();
 }
 

@@ -16,6 +16,8 @@ public:
     explicit TBrowserWindow(WebSession *session, QWidget *parent = nullptr);
 
     TWebBrowser *browser() const { return m_browser; }
+    // Sizes the window for the page's view to be this size.
+    void fitPageSize(const QSize &size);
 
 protected:
     void moveEvent(QMoveEvent *event) override;

@@ -19,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWebEngineNewWindowRequest>
 #include <QWheelEvent>
 
 namespace {
@@ -81,6 +82,7 @@ void TWebBrowser::setSession(WebSession *session)
     auto *page = new TWebPage(session->profile(), this);
     setPage(page);
     connect(page, &QWebEnginePage::fullScreenRequested, this, &TWebBrowser::fullScreenRequested);
+    connect(page, &QWebEnginePage::newWindowRequested, this, &TWebBrowser::openWindow);
     connect(page, &TWebPage::printWanted, this, &TWebBrowser::printPage);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
@@ -270,19 +272,24 @@ bool TWebBrowser::pageKeyOrWheel(QEvent *event)
     return false;
 }
 
-QWebEngineView *TWebBrowser::createWindow(QWebEnginePage::WebWindowType)
+void TWebBrowser::openWindow(QWebEngineNewWindowRequest &request)
 {
     // Every kind of new window (window.open, a link to a new tab or window, "open link in new
     // window") becomes a window of the program on the same profile, so a login carries over.
     if (!m_session)
-        return nullptr;
+        return;
     auto window = std::make_unique<TBrowserWindow>(m_session);
-    TWebBrowser *browser = window->browser();
     // On the monitor of the window that opened it.
     window->setScreen(screen());
+    // At the size the page asked for before its page is handed over: the page's first script
+    // sees the size it is shown at, not one the window takes a moment later.
+    if (!request.requestedGeometry().isEmpty())
+        window->fitPageSize(request.requestedGeometry().size());
+    HiddenGeometry::settle(window.get());
     window->Show();
+    TWebBrowser *browser = window->browser();
     m_session->adoptWindow(std::move(window));
-    return browser;
+    request.openIn(browser->page());
 }
 
 void TWebBrowser::contextMenuEvent(QContextMenuEvent *event)

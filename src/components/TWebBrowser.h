@@ -11,6 +11,7 @@ class FindBar;
 class FullScreenWindow;
 class HangWatch;
 class PagePrinter;
+class QWebEngineNewWindowRequest;
 class WebSession;
 
 // An embedded web browser. Navigate() only starts a load; what happens inside the page is the
@@ -87,13 +88,13 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    QWebEngineView *createWindow(QWebEnginePage::WebWindowType type) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void childEvent(QChildEvent *event) override;
 
 private:
     void addKeys();
     bool pageKeyOrWheel(QEvent *event);
+    void openWindow(QWebEngineNewWindowRequest &request);
     void fullScreenRequested(QWebEngineFullScreenRequest request);
     void leaveFullScreen();
 

@@ -1,5 +1,7 @@
 #include "PageFixture.h"
 
+#include <QWebEngineLoadingInfo>
+
 // Finding in a page, the browser's keys and its context menu.
 class TestKeys : public PageFixture
 {
@@ -79,15 +81,22 @@ void TestKeys::browserKeys()
     QCOMPARE(browser->zoomFactor(), 1.1);
     browser->resetZoom();
 
-    // Esc stops a load that hangs (the server would hold it for a minute).
-    QSignalSpy finished(browser, &QWebEngineView::loadFinished);
+    // Esc stops a load that hangs (the server would hold it for a minute). Only that load's end
+    // counts: a late end of an earlier load must not pass for it.
+    QObject watching;
+    QList<QWebEngineLoadingInfo::LoadStatus> hangEnds;
+    connect(browser->page(), &QWebEnginePage::loadingChanged, &watching, [&](const QWebEngineLoadingInfo &info) {
+        if (info.url().path() == QLatin1String("/hang") && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            hangEnds.append(info.status());
+    });
     const auto hangs = RequestLog::requestsFor(QStringLiteral("/hang")).size();
     browser->load(QUrl(site + QStringLiteral("/hang")));
     QTRY_VERIFY(RequestLog::requestsFor(QStringLiteral("/hang")).size() > hangs);
-    QVERIFY(finished.isEmpty());
+    QVERIFY(hangEnds.isEmpty());
     QTest::keyClick(browser->focusProxy(), Qt::Key_Escape);
-    QVERIFY(finished.wait(10000));
-    QCOMPARE(finished.first().first().toBool(), false);
+    QTRY_VERIFY_WITH_TIMEOUT(!hangEnds.isEmpty(), 10000);
+    QVERIFY(hangEnds.first() != QWebEngineLoadingInfo::LoadSucceededStatus);
+    QVERIFY(!browser->page()->isLoading());
 }
 
 void TestKeys::contextMenuHasNoDeveloperTools()
