@@ -145,17 +145,31 @@ class InputMethodTest(unittest.TestCase):
         self.addCleanup(program.stop)
         if wayland:
             # The compositor's window has the keys; the program's window is wherever it put it.
-            xdotool("windowactivate", "--sync", wait_for(compositor_window, PATIENCE, "the compositor's window"))
-            move_pointer(1900, 1060)
-            x, y = wait_for(caption_line, PATIENCE, "the caption bar on the screen")
-            field = (x + 200, y + 60)
+            compositor_wid = wait_for(compositor_window, PATIENCE, "the compositor's window")
+            wait_for(caption_line, PATIENCE, "the caption bar on the screen")
+
+            def field():
+                # Asked again on each try: the compositor's window must still have the keys (a
+                # page's field takes the focus only in a focused window) and the program's window
+                # may have moved since.
+                xdotool("windowactivate", "--sync", compositor_wid)
+                move_pointer(1900, 1060)
+                at = caption_line()
+                return (at[0] + 200, at[1] + 60) if at else None
         else:
             wid = wait_for(lambda: find_window(CAPTION), PATIENCE, "the main window")
-            x, y, _, _ = outer_geometry(wid)
-            xdotool("windowactivate", "--sync", wid)
-            field = (x + 200, y + 90)
+
+            def field():
+                xdotool("windowactivate", "--sync", wid)
+                x, y, _, _ = outer_geometry(wid)
+                return x + 200, y + 90
         # Into the field of the page in tab 1 (below the caption bar and the tabs).
-        wait_for(lambda: (click(field), self.focused())[1], PATIENCE, "the field focused")
+        def click_the_field():
+            at = field()
+            if at:
+                click(at)
+            return self.focused()
+        wait_for(click_the_field, PATIENCE, "the field focused")
         switch_on()
         time.sleep(0.5)
         xdotool("type", "--delay", "120", "nihao")
