@@ -23,6 +23,8 @@ with a canvas game in the tab in front (frames per second, frame gaps, CPU):
   idle     CPU time of the tree over the 60 s from 35 s after exec: the steady state
   closed   the window manager's close of the first start -> its windows gone from the screen
            (notification-area icon and all), and -> the program ended
+  game     frames a second, frame gaps and the tree's CPU with the canvas game, and the CPU per
+           frame of the engine's display compositor and of the program's own main thread
 
 Prints the table and the targets and writes them to BENCHMARKS.md (between the markers), with the
 date and machine. BENCH_QUICK=1 measures the start figures only (no memory, no idle CPU, no
@@ -144,6 +146,31 @@ def cpu_seconds(pids):
             total[p] = time.clock_gettime((~p << 3) | 2)  # the process's CPU clock (CPUCLOCK_SCHED)
         except OSError:
             pass
+    return total
+
+
+def thread_seconds(root, pids):
+    """The CPU time of the threads that carry each frame to the screen: the program's own main
+    thread (where Qt takes the engine's frames to the window) and the engine's display compositor
+    (the threads called VizCompositorTh, in whichever process of the tree they run)."""
+    total = {"main": 0.0, "compositor": 0.0}
+    for p in pids:
+        try:
+            tasks = os.listdir("/proc/%d/task" % p)
+        except OSError:
+            continue
+        for t in tasks:
+            try:
+                with open("/proc/%d/task/%s/comm" % (p, t)) as f:
+                    name = f.read().strip()
+                with open("/proc/%d/task/%s/schedstat" % (p, t)) as f:
+                    spent = int(f.read().split()[0]) / 1e9
+            except OSError:
+                continue
+            if p == root and int(t) == root:
+                total["main"] += spent
+            elif name.startswith("VizCompositor"):
+                total["compositor"] += spent
     return total
 
 
@@ -400,14 +427,22 @@ def run_game(program, server, watcher, scratch):
         while time.time() < deadline:
             entries = server.entries(started)
             if before is None and any(e["path"] == "/__game_start" for e in entries):
-                before, began = cpu_seconds(tree(process.pid)), time.time()
+                pids = tree(process.pid)
+                before, threads_before, began = cpu_seconds(pids), thread_seconds(process.pid, pids), time.time()
             report = next((e for e in entries if e["path"] == "/__game"), None)
             if report and before is not None:
                 spent = cpu_since(before, process.pid)
+                threads = thread_seconds(process.pid, tree(process.pid))
+                elapsed = time.time() - began
                 query = dict(kv.split("=", 1) for kv in report["query"].split("&"))
                 result["fps"] = float(query["frames"]) / float(query["seconds"])
                 result["p95_gap"], result["max_gap"] = float(query["p95"]), float(query["max"])
-                result["game_cpu"] = spent / (time.time() - began)
+                result["game_cpu"] = spent / elapsed
+                # Per frame the page made, in milliseconds: the two threads every frame passes.
+                frames = result["fps"] * elapsed
+                if frames:
+                    for name in ("main", "compositor"):
+                        result[name + "_per_frame"] = (threads[name] - threads_before[name]) * 1000 / frames
                 break
             time.sleep(0.05)
         else:
@@ -561,6 +596,8 @@ ROWS = [
     ("canvas game in view: p95 frame gap (ms)", "game", "p95_gap"),
     ("canvas game in view: longest frame gap (ms)", "game", "max_gap"),
     ("canvas game in view: CPU (cores busy, whole tree)", "game", "game_cpu"),
+    ("canvas game in view: the engine's display compositor, per frame (ms of CPU)", "game", "compositor_per_frame"),
+    ("canvas game in view: the program's main thread, per frame (ms of CPU)", "game", "main_per_frame"),
 ]
 
 # (what, scenario, figure, against, at most)
