@@ -76,7 +76,8 @@ GAME = """<canvas id="game" width="860" height="400" style="display:block"></can
         for (var j = 1; j < times.length; j++) gaps.push(times[j] - times[j - 1]);
         gaps.sort(function (a, b) { return a - b; });
         beacon('/__game?frames=' + times.length + '&seconds=' + ((now - from) / 1000).toFixed(3)
-               + '&p95=' + gaps[Math.floor(gaps.length * 0.95)].toFixed(1) + '&max=' + gaps[gaps.length - 1].toFixed(1));
+               + '&p95=' + gaps[Math.floor(gaps.length * 0.95)].toFixed(1) + '&max=' + gaps[gaps.length - 1].toFixed(1)
+               + '&w=' + innerWidth + '&h=' + innerHeight + '&dpr=' + devicePixelRatio);
       }
     }
     requestAnimationFrame(frame);

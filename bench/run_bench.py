@@ -438,6 +438,9 @@ def run_game(program, server, watcher, scratch):
                 result["fps"] = float(query["frames"]) / float(query["seconds"])
                 result["p95_gap"], result["max_gap"] = float(query["p95"]), float(query["max"])
                 result["game_cpu"] = spent / elapsed
+                # The programs draw the same page; what they draw it into should match too.
+                print("  (%s: the game's viewport %s×%s at %s device pixels a pixel)"
+                      % (program, query.get("w"), query.get("h"), query.get("dpr")), flush=True)
                 # Per frame the page made, in milliseconds: the two threads every frame passes.
                 frames = result["fps"] * elapsed
                 if frames:
