@@ -132,11 +132,14 @@ void TestTabs::aPageSharingTheHungProcessComesBackToo()
     TWebBrowser *browser = m_host->browser();
     QVERIFY(loadAndWait(browser, fixture(QStringLiteral("hang.html"))));
     QVERIFY(waitUntilPainted(browser));
+    const int beforePopup = reports(QStringLiteral("loaded")).size();
     QVERIFY(clickInPage(browser, popupButton));
     QTRY_COMPARE(openedWindows(m_host.get()).size(), 1);
     QPointer<TBrowserWindow> popup = openedWindows(m_host.get()).first();
     TWebBrowser *shared = popup->browser();
-    QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size() >= 2, true, 30000);
+    // The popup's own page loaded (the reports of earlier cases count too), so that ending the
+    // process does not cut its first load short.
+    QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size() > beforePopup, true, 30000);
     QTRY_VERIFY(shared->page()->renderProcessPid() > 0);
     QCOMPARE(shared->page()->renderProcessPid(), browser->page()->renderProcessPid());
     const int loaded = reports(QStringLiteral("loaded")).size();
