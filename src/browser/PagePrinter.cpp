@@ -2,27 +2,51 @@
 
 #include "browser/PageQuestion.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
 
-// Keeps a printer alive as long as the page that prints into it.
+// Keeps a printer alive as long as the page that prints into it, and knows whether the page
+// still writes its PDF file.
 class KeptPrinter : public QObject
 {
 public:
-    KeptPrinter(std::unique_ptr<QPrinter> printer, QObject *page)
-        : QObject(page), m_printer(std::move(printer))
+    KeptPrinter(std::unique_ptr<QPrinter> printer, QWebEnginePage *page)
+        : QObject(page), m_printer(std::move(printer)), m_writingFile(writesFile(*m_printer))
     {
+        connect(page, &QWebEnginePage::pdfPrintingFinished, this, [this] { m_writingFile = false; });
     }
+
+    static bool writesFile(const QPrinter &printer)
+    {
+        return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    }
+
+    bool writingFile() const { return m_writingFile; }
 
 private:
     std::unique_ptr<QPrinter> m_printer;
+    bool m_writingFile;
 };
+
+// The pages handed over to keeper that still write a PDF file.
+int pagesWritingFiles(const QObject *keeper)
+{
+    int writing = 0;
+    const auto pages = keeper->findChildren<QWebEnginePage *>(Qt::FindDirectChildrenOnly);
+    for (const QWebEnginePage *page : pages) {
+        const auto *kept = page->findChild<KeptPrinter *>(QString(), Qt::FindDirectChildrenOnly);
+        writing += kept && kept->writingFile();
+    }
+    return writing;
+}
 
 } // namespace
 
@@ -56,7 +80,7 @@ void PagePrinter::print()
     m_printer = std::move(printer);
     // A PDF file straight from the engine keeps the page's text and its vector drawing; a
     // printer gets the pages as the engine draws them for it.
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+    if (KeptPrinter::writesFile(*m_printer))
         m_view->printToPdf(m_printer->outputFileName(), m_printer->pageLayout(), m_printer->pageRanges());
     else
         m_view->print(m_printer.get());
@@ -83,4 +107,24 @@ void PagePrinter::handOverPage(QObject *keeper)
     new KeptPrinter(std::move(m_printer), page);
     // A PDF file says when it is done; a printer's pages are kept until the keeper goes.
     connect(page, &QWebEnginePage::pdfPrintingFinished, page, &QObject::deleteLater);
+}
+
+void PagePrinter::finishHandedOverPages(QObject *keeper, std::chrono::milliseconds within)
+{
+    if (pagesWritingFiles(keeper) == 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(within, &loop, &QEventLoop::quit);
+    const auto pages = keeper->findChildren<QWebEnginePage *>(Qt::FindDirectChildrenOnly);
+    for (QWebEnginePage *page : pages) {
+        // After the page's own record of it, connected when it was handed over.
+        connect(page, &QWebEnginePage::pdfPrintingFinished, &loop, [&loop, keeper] {
+            if (pagesWritingFiles(keeper) == 0)
+                loop.quit();
+        });
+    }
+    loop.exec();
+    if (const int writing = pagesWritingFiles(keeper))
+        qWarning("%d PDF file(s) still being written after %lld ms; they may be cut short.", writing,
+                 static_cast<long long>(within.count()));
 }

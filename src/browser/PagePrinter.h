@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 
 class QPrinter;
@@ -28,6 +29,11 @@ public:
     // must go before the page's profile) until the engine is done, with what it prints into.
     // The engine stops at once if the page goes first.
     void handOverPage(QObject *keeper);
+
+    // Before keeper frees the pages handed over to it: waits, at most `within`, for those still
+    // writing a PDF file to finish it. The engine reports the end of the write to the page, and
+    // uses it after it is freed (a crash as the program ends); the file would be cut short too.
+    static void finishHandedOverPages(QObject *keeper, std::chrono::milliseconds within);
 
 private:
     void finished(bool success);

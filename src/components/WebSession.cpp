@@ -1,5 +1,6 @@
 #include "components/WebSession.h"
 
+#include "browser/PagePrinter.h"
 #include "components/DownloadsWindow.h"
 #include "components/TForm.h"
 #include "system/FreeMemory.h"
@@ -14,6 +15,9 @@ namespace {
 
 // How long the program must be quiet before the memory it freed goes back to the system.
 constexpr int releaseMemoryAfterMs = 10 * 1000;
+
+// How long the program, as it ends, waits for a PDF file that is still being written.
+constexpr std::chrono::seconds pdfWrittenWithin{30};
 
 } // namespace
 
@@ -31,7 +35,8 @@ WebSession::~WebSession()
     // The pages go before the profile they use, and the profile before the lock on its folder.
     m_windows.clear();
     m_downloads.reset();
-    // Pages of closed windows that were still printing.
+    // Pages of closed windows that were still printing: a PDF file being written is finished first.
+    PagePrinter::finishHandedOverPages(this, pdfWrittenWithin);
     qDeleteAll(findChildren<QWebEnginePage *>(Qt::FindDirectChildrenOnly));
     m_profile.reset();
 }

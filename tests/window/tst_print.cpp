@@ -19,8 +19,11 @@ private slots:
     void aPrintLoopCanBeStopped();
     void aPageOutOfSightDoesNotPrint();
     void closingTheWindowWhilePrinting();
+    void endingWhileAPdfIsWritten();
 
 private:
+    // Answers the print dialog: to the PDF file at path.
+    static void printToFile(QPrintDialog *dialog, const QString &path);
     // The page's reports that its print() returned (or its loop of them did).
     static int printsReturned() { return RequestLog::results(QStringLiteral("print")).size(); }
     // Clicks a button of the fixture (print or loop).
@@ -71,16 +74,7 @@ void TestPrint::printsThePageToAPdf()
     const DialogAnswerer<QPrintDialog> answerer([&](QPrintDialog *dialog) {
         seen = {dialog->windowTitle(), dialog->parentWidget() && dialog->parentWidget()->window() == m_host.get(),
                 visiblePrintDialogs()};
-        // To a file: the last printer Qt lists is "print to file (PDF)".
-        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
-        if (!printers || !file) {
-            dialog->reject();
-            return;
-        }
-        printers->setCurrentIndex(printers->count() - 1);
-        file->setText(pdf);
-        dialog->accept();
+        printToFile(dialog, pdf);
     });
     TWebBrowser *browser = m_host->browser();
     QVERIFY(loadAndWait(browser, fixture(QStringLiteral("print.html"))));
@@ -167,10 +161,7 @@ void TestPrint::closingTheWindowWhilePrinting()
     // The user prints and closes the window at once: the program goes on, and the page is printed.
     const QString pdf = m_downloads.filePath(QStringLiteral("closed.pdf"));
     const DialogAnswerer<QPrintDialog> answerer([&](QPrintDialog *dialog) {
-        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-        printers->setCurrentIndex(printers->count() - 1);
-        dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
-        dialog->accept();
+        printToFile(dialog, pdf);
         // Closed, and freed as the program frees a closed window: once back in the event loop.
         QTimer::singleShot(0, qApp, [this] {
             m_host->close();
@@ -182,6 +173,45 @@ void TestPrint::closingTheWindowWhilePrinting()
     m_host->browser()->printPage();
     QTRY_VERIFY(!m_host);
     QTRY_VERIFY_WITH_TIMEOUT(pdfText(pdf).contains(QStringLiteral("PRINT-TEST-42")), 30000);
+}
+
+void TestPrint::endingWhileAPdfIsWritten()
+{
+    // The program ends (its session goes, with the window) just after the user chose a PDF file:
+    // the file is written whole before the page goes.
+    const QString pdf = m_downloads.filePath(QStringLiteral("ending.pdf"));
+    auto session = std::make_unique<WebSession>();
+    auto window = std::make_unique<TBrowserWindow>(session.get());
+    window->setPosition(TForm::poDesigned);
+    window->setGeometry(0, 0, 460, 360);
+    window->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(loadAndWait(window->browser(), fixture(QStringLiteral("print.html"))));
+    QVERIFY(waitUntilPainted(window->browser()));
+    bool asked = false;
+    const DialogAnswerer<QPrintDialog> answerer([&](QPrintDialog *dialog) {
+        asked = true;
+        printToFile(dialog, pdf);
+    });
+    window->browser()->printPage();
+    QVERIFY(asked);
+    window.reset();
+    session.reset();
+    QVERIFY2(pdfText(pdf).contains(QStringLiteral("PRINT-TEST-42")), qPrintable(pdf));
+}
+
+void TestPrint::printToFile(QPrintDialog *dialog, const QString &path)
+{
+    // The last printer Qt lists is "print to file (PDF)".
+    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!printers || !file) {
+        dialog->reject();
+        return;
+    }
+    printers->setCurrentIndex(printers->count() - 1);
+    file->setText(path);
+    dialog->accept();
 }
 
 TAVIMORA_TEST_MAIN(TestPrint)
