@@ -4,6 +4,7 @@
 
 #ifdef Q_OS_UNIX
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
@@ -16,11 +17,14 @@ constexpr std::array<int, 3> quitSignals = {SIGTERM, SIGINT, SIGHUP};
 
 // The handler only writes to this pair; the event loop reads the other end.
 int signalPair[2] = {-1, -1};
-volatile sig_atomic_t signalsSeen = 0;
+// Two signals sent at once may be handled by two threads at the same time: only one of them
+// may take the first.
+std::atomic<int> signalsSeen{0};
+static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
 
 void onQuitSignal(int signal)
 {
-    if (signalsSeen++ > 0) {
+    if (signalsSeen.fetch_add(1) > 0) {
         // Already closing and asked again: end now, as the default would.
         ::signal(signal, SIG_DFL);
         ::raise(signal);
@@ -48,7 +52,7 @@ QuitSignals::QuitSignals(QObject *parent)
     action.sa_handler = onQuitSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    // One handler at a time, whichever of the signals comes.
+    // While a thread handles one of them, the others wait for it in that thread.
     for (int signal : quitSignals)
         sigaddset(&action.sa_mask, signal);
     for (int signal : quitSignals)
