@@ -47,10 +47,14 @@ void ProcessSetup::prepare()
     // One language whatever the system's: the engine's menus and error pages in Chinese too.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
     QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!engineFlags.contains("--lang=")) {
+    if (!engineFlags.contains("--lang="))
         engineFlags += " --lang=zh-CN";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags.trimmed());
-    }
+    // Pages out of view keep their process's priority: a game left running in another tab goes
+    // on as in the tab in front. The engine lowers it only where it may raise it again (as root,
+    // or with a nice limit most users do not have), so this gives everyone what most users get.
+    if (!engineFlags.contains("--disable-renderer-backgrounding"))
+        engineFlags += " --disable-renderer-backgrounding";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags.trimmed());
 #ifdef Q_OS_UNIX
     // Chromium refuses to start its sandbox as root and the whole process dies. As any other
     // user the sandbox stays on.
