@@ -3,6 +3,8 @@
 #include "browser/PageNotice.h"
 #include "system/PageProcess.h"
 
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -50,6 +52,10 @@ CrashRecovery::CrashRecovery(QWebEngineView *view, QWebEnginePage *page)
                 }
             });
     connect(page, &QWebEnginePage::loadFinished, this, &CrashRecovery::loadFinished);
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &load) {
+        if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus && !m_page->history()->currentItem().isValid())
+            m_firstAddress = load.url();
+    });
 }
 
 void CrashRecovery::crashed()
@@ -78,7 +84,12 @@ void CrashRecovery::reload()
     m_repaintAfterLoad = true;
     if (m_notice)
         m_notice->hide();
-    m_page->triggerAction(QWebEnginePage::Reload);
+    // A page whose first load was cut short has nothing to reload (the engine forgets the
+    // address it went to with the process): it goes there again.
+    if (!m_page->history()->currentItem().isValid() && m_firstAddress.isValid())
+        m_page->load(m_firstAddress);
+    else
+        m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 void CrashRecovery::loadFinished()

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QTimer>
+#include <QUrl>
 
 #include <optional>
 
@@ -47,4 +48,6 @@ private:
     bool m_repaintAfterLoad = false;
     // The page's process, still known once it has gone.
     qint64 m_pid = 0;
+    // Where the page went before anything of it was shown.
+    QUrl m_firstAddress;
 };

@@ -15,6 +15,7 @@ private slots:
 
     void aHungPageHasAWayOut_data();
     void aHungPageHasAWayOut();
+    void aPageSharingTheHungProcessComesBackToo_data();
     void aPageSharingTheHungProcessComesBackToo();
     void aHungTabOutOfViewIsMarked();
     void aClosedHungPageLeavesNoProcessBusy();
@@ -61,6 +62,7 @@ private:
     static constexpr QPoint hangForAWhileButton{120, 130};
     static constexpr QPoint soundButton{120, 210};
     static constexpr QPoint popupButton{120, 290};
+    static constexpr QPoint stalledPopupButton{340, 50};
 };
 
 void TestTabs::aHungPageHasAWayOut_data()
@@ -125,21 +127,37 @@ void TestTabs::aHungPageHasAWayOut()
     }
 }
 
+void TestTabs::aPageSharingTheHungProcessComesBackToo_data()
+{
+    QTest::addColumn<bool>("stalled"); // the popup's first page has not come when the process ends
+    QTest::newRow("its page loaded") << false;
+    QTest::newRow("its first page still coming") << true;
+}
+
 void TestTabs::aPageSharingTheHungProcessComesBackToo()
 {
     // A window the page opened, of the same site, shares its process, so it hangs with it and
-    // comes back with it; neither counts as a crash.
+    // comes back with it, with the address it was opened with; neither counts as a crash.
+    QFETCH(bool, stalled);
     TWebBrowser *browser = m_host->browser();
     QVERIFY(loadAndWait(browser, fixture(QStringLiteral("hang.html"))));
     QVERIFY(waitUntilPainted(browser));
     const int beforePopup = reports(QStringLiteral("loaded")).size();
-    QVERIFY(clickInPage(browser, popupButton));
+    const auto stalledRequests = [] {
+        const auto requests = RequestLog::requestsFor(QStringLiteral("/hang"));
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const PageRequest &r) { return r.query == QStringLiteral("popup"); });
+    };
+    const auto stalledBefore = stalledRequests();
+    QVERIFY(clickInPage(browser, stalled ? stalledPopupButton : popupButton));
     QTRY_COMPARE(openedWindows(m_host.get()).size(), 1);
     QPointer<TBrowserWindow> popup = openedWindows(m_host.get()).first();
     TWebBrowser *shared = popup->browser();
-    // The popup's own page loaded (the reports of earlier cases count too), so that ending the
-    // process does not cut its first load short.
-    QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size() > beforePopup, true, 30000);
+    // The popup's own page loaded (the reports of earlier cases count too), or was asked for.
+    if (stalled)
+        QTRY_COMPARE_WITH_TIMEOUT(stalledRequests(), stalledBefore + 1, 30000);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size() > beforePopup, true, 30000);
     QTRY_VERIFY(shared->page()->renderProcessPid() > 0);
     QCOMPARE(shared->page()->renderProcessPid(), browser->page()->renderProcessPid());
     const int loaded = reports(QStringLiteral("loaded")).size();
@@ -148,7 +166,12 @@ void TestTabs::aPageSharingTheHungProcessComesBackToo()
     QVERIFY(hang(browser, hangButton));
     QTRY_VERIFY_WITH_TIMEOUT(notice(browser, QStringLiteral("hangNotice")), 30000);
     button(notice(browser, QStringLiteral("hangNotice")), QStringLiteral("结束网页"))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size(), loaded + 2, 30000);
+    if (stalled) {
+        QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size(), loaded + 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(stalledRequests(), stalledBefore + 2, 30000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size(), loaded + 2, 30000);
+    }
     QVERIFY(!notice(browser, QStringLiteral("crashNotice")));
     QVERIFY(!notice(shared, QStringLiteral("crashNotice")));
     QVERIFY(!notice(shared, QStringLiteral("hangNotice")));
