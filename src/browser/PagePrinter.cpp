@@ -42,8 +42,10 @@ int pagesWritingFiles(const QObject *keeper)
     int writing = 0;
     const auto pages = keeper->findChildren<QWebEnginePage *>(Qt::FindDirectChildrenOnly);
     for (const QWebEnginePage *page : pages) {
-        const auto *kept = page->findChild<KeptPrinter *>(QString(), Qt::FindDirectChildrenOnly);
-        writing += kept && kept->writingFile();
+        for (const QObject *child : page->children()) {
+            const auto *kept = dynamic_cast<const KeptPrinter *>(child);
+            writing += kept && kept->writingFile();
+        }
     }
     return writing;
 }
