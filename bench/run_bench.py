@@ -224,9 +224,13 @@ def command(program, port, home):
         if extra:
             env["QTWEBENGINE_CHROMIUM_FLAGS"] += " " + extra
         return [os.environ.get("BENCH_TAVIMORA", os.path.join(BUILD, "tavimora"))], env
+    # As root the engine lowers the priority of hidden pages' processes, which it cannot do for
+    # an ordinary user (nor Tavimora, which turns it off): as root the others are told the same.
+    as_a_user = "--disable-renderer-backgrounding" if os.geteuid() == 0 else None
     if program in ("floor", "floor-kept", "alone"):
         if os.geteuid() == 0:
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # what Tavimora does for itself as root
+            env["QTWEBENGINE_CHROMIUM_FLAGS"] += " " + as_a_user
         options = {"floor": [], "floor-kept": ["--persistent"], "alone": ["--only-first"]}[program]
         return [os.path.join(BUILD, "bench", "tavimora-floor")] + options, env
     flags = [rules, "--user-data-dir=" + home + "/chromium", "--no-first-run",
@@ -236,6 +240,7 @@ def command(program, port, home):
              "--password-store=basic", "--window-size=910,665", "--window-position=0,0"]
     if os.geteuid() == 0:
         flags.append("--no-sandbox")  # as Tavimora does as root: the sandbox cannot run as root
+        flags.append(as_a_user)
     return ["chromium"] + flags + START_URLS, env
 
 
