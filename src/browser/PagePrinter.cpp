@@ -1,6 +1,7 @@
 #include "browser/PagePrinter.h"
 
 #include "browser/PageQuestion.h"
+#include "system/ProgramOutput.h"
 
 #include <QEventLoop>
 #include <QMessageBox>
@@ -127,6 +128,6 @@ void PagePrinter::finishHandedOverPages(QObject *keeper, std::chrono::millisecon
     }
     loop.exec();
     if (const int writing = pagesWritingFiles(keeper))
-        qWarning("%d PDF file(s) still being written after %lld ms; they may be cut short.", writing,
-                 static_cast<long long>(within.count()));
+        qCWarning(lcProgram, "%d PDF file(s) still being written after %lld s; they may be cut short.",
+                  writing, static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(within).count()));
 }
