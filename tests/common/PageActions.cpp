@@ -3,16 +3,34 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 
 bool PageActions::loadAndWait(QWebEngineView *view, const QUrl &url, bool expectOk)
 {
-    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    // This load's own end: the end of the load before it (a start page, say) may still be on its
+    // way and come first. The engine does not tell of this load's start while it counts the one
+    // before as still loading, so its end is known by its address too.
+    bool started = false;
+    std::optional<bool> succeeded;
+    const QMetaObject::Connection watch = QObject::connect(
+        view->page(), &QWebEnginePage::loadingChanged, view, [&](const QWebEngineLoadingInfo &load) {
+            if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                started = true;
+            else if (!succeeded && (started || load.url() == url))
+                succeeded = load.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        });
     view->load(url);
-    return finished.wait(30000) && finished.last().first().toBool() == expectOk;
+    QElapsedTimer clock;
+    clock.start();
+    while (!succeeded && clock.elapsed() < 30000)
+        QTest::qWait(10);
+    QObject::disconnect(watch);
+    return succeeded && *succeeded == expectOk;
 }
 
 bool PageActions::waitUntilPainted(QWebEngineView *view)
