@@ -248,8 +248,9 @@ def pages_of(program):
     return 1 if program == "alone" else 5
 
 
-def start(program, server, watcher, home, variant=None):
+def start(program, server, watcher, home, variant=None, arguments=()):
     argv, env = command(program, server.port, home)
+    argv += list(arguments)
     for name, value in (variant or {}).items():
         if value is None:
             env.pop(name, None)
@@ -420,12 +421,20 @@ def run_online(program, server, watcher, scratch):
     return result
 
 
+# The size of the view Tavimora showed the game in. The engine's compositor costs more at some
+# sizes than at others (on 6.8 and 6.10 a view 908 pixels wide costs a third more a frame than one
+# 906 or 910 wide), so the floor draws the game at the same size.
+game_view = None
+
+
 def run_game(program, server, watcher, scratch):
     """One start with the canvas game in the tab in front: its frames per second and frame gaps
     as the page saw them over 10 s from 3 s after its load, and the CPU the program's whole
     process tree used meanwhile, in cores busy."""
+    global game_view
     home = tempfile.mkdtemp(prefix=program.split()[0] + ".", dir=scratch)
-    process, started = start(program, server, watcher, home)
+    arguments = ["--view-size=%sx%s" % game_view] if program == "floor" and game_view else []
+    process, started = start(program, server, watcher, home, arguments=arguments)
     result, before, began = {}, None, None
     try:
         deadline = started + 60
@@ -446,6 +455,8 @@ def run_game(program, server, watcher, scratch):
                 # The programs draw the same page; what they draw it into should match too.
                 print("  (%s: the game's viewport %s×%s at %s device pixels a pixel)"
                       % (program, query.get("w"), query.get("h"), query.get("dpr")), flush=True)
+                if program.startswith("tavimora") and game_view is None:
+                    game_view = (query.get("w"), query.get("h"))
                 # Per frame the page made, in milliseconds: the two threads every frame passes.
                 frames = result["fps"] * elapsed
                 if frames:

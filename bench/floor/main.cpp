@@ -5,10 +5,15 @@
 //   tavimora-floor                 five views on the engine's in-memory profile
 //   tavimora-floor --persistent    the same on a profile kept on disk (for a second start)
 //   tavimora-floor --only-first    only the view of the tab in front: the page alone
+//   tavimora-floor --view-size=WxH the window sized so that each view is W×H pixels (the engine's
+//                                  compositor costs more at some sizes than at others, so a
+//                                  comparison of drawing costs wants the same size on both sides)
 #include "system/Rendering.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -38,5 +43,16 @@ int main(int argc, char *argv[])
     }
     tabs.resize(910, 665);
     tabs.show();
+    static const QRegularExpression viewSize(QStringLiteral("^--view-size=(\\d+)x(\\d+)$"));
+    for (const QString &argument : arguments) {
+        const QRegularExpressionMatch m = viewSize.match(argument);
+        if (!m.hasMatch())
+            continue;
+        // The views are laid out once the window is shown: the window grows by what they lack.
+        const QSize wanted(m.captured(1).toInt(), m.captured(2).toInt());
+        QTimer::singleShot(0, &tabs, [&tabs, wanted] {
+            tabs.resize(tabs.size() + wanted - tabs.currentWidget()->size());
+        });
+    }
     return app.exec();
 }
