@@ -20,7 +20,7 @@ run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		$(BUILD)/tavimora; \
 	else \
-		scripts/run-headless.sh; \
+		scripts/run-headless.sh $(abspath $(BUILD)); \
 	fi
 
 # The tests take turns on the machine; one that mostly waits runs beside them (tests/CMakeLists.txt).
@@ -56,9 +56,12 @@ $(addprefix package-,$(LANES)): package-%:
 	cp $(TAVIMORA_LANES)/$*/root/build/packages/tavimora_* $(BUILD)/$*/
 
 # The Debian 13 package installed on Debian 13 with the engine from trixie-backports, and started.
+# The package goes into that lane's root, where the lane sees it whatever BUILD is.
 test-package-on-backports: package-debian13
+	scripts/lane.sh debian13-backports sh -c 'rm -rf /build/from-debian13 && mkdir /build/from-debian13'
+	cp $(BUILD)/debian13/tavimora_*.deb $(TAVIMORA_LANES)/debian13-backports/root/build/from-debian13/
 	scripts/lane.sh debian13-backports tests/install/package_runs.sh \
-		/src/$(BUILD)/debian13/$$(cd $(BUILD)/debian13 && ls tavimora_*.deb) --engine-from-backports
+		/build/from-debian13/$$(cd $(BUILD)/debian13 && ls tavimora_*.deb) --engine-from-backports
 
 # Tavimora against Chromium and a bare Qt WebEngine program; writes BENCHMARKS.md.
 bench: build

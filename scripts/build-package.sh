@@ -3,7 +3,8 @@
 # (dpkg-buildpackage), for the release this machine (or lane root) runs, and checks them with
 # lintian. The packages land in OUT (default build/packages):
 #
-#   tavimora_1.0.0.orig.tar.xz              the source as released: the tree without debian/
+#   tavimora_1.0.0.orig.tar.xz              the source as released: the committed tree (HEAD)
+#                                           without debian/; changes not committed are not in it
 #   tavimora_1.0.0-1~deb12.dsc, .debian.tar.xz
 #   tavimora_1.0.0-1~deb12_amd64.deb, .changes, .buildinfo, and the debug symbols
 #   tavimora-dbgsym_1.0.0-1~deb12_amd64.deb
@@ -26,9 +27,11 @@ work=$(mktemp -d /tmp/tavimora-package-build.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 src="$work/tavimora-$upstream"
 mkdir "$src"
-# The released source: what is in the checkout, without build trees, caches and packaging.
-tar -C "$top" --exclude=./build --exclude=./.git --exclude=./debian --exclude=__pycache__ -cf - . \
-    | tar -C "$src" -xf -
+# The released source: the tree as committed, without packaging; never a build tree, cache or
+# file lying in the checkout. The checkout may belong to another user than the one building.
+git -c safe.directory="$top" -C "$top" rev-parse --verify -q HEAD >/dev/null \
+    || { echo "build-package.sh: $top is not a git checkout with a commit to release" >&2; exit 1; }
+git -c safe.directory="$top" -C "$top" archive --format=tar HEAD -- . ':(exclude)debian' | tar -C "$src" -xf -
 tar -C "$work" --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$(stat -c %Y "$top/debian/changelog")" \
     -cJf "$work/tavimora_$upstream.orig.tar.xz" "tavimora-$upstream"
 cp -r "$top/debian" "$src/debian"

@@ -11,7 +11,7 @@ packages=(
     # run
     qt6-qpa-plugins qt6-wayland libqt6webenginecore6-bin qt6-translations-l10n fonts-wqy-zenhei
     # installing and packaging (the Debian way: dpkg-buildpackage, lintian, autopkgtest)
-    desktop-file-utils appstream dpkg-dev file debhelper lintian autopkgtest man-db
+    desktop-file-utils appstream dpkg-dev file debhelper lintian autopkgtest man-db git
     # the virtual desktop of the tests and of a run without a display
     xvfb openbox tint2 x11-utils x11-xserver-utils xdotool wmctrl imagemagick python3 procps
     # a printed page's text
