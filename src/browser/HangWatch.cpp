@@ -1,7 +1,7 @@
 #include "browser/HangWatch.h"
 
 #include "browser/PageNotice.h"
-#include "browser/PageQuestion.h"
+#include "browser/PageSight.h"
 #include "system/PageProcess.h"
 
 #include <QAction>
@@ -34,19 +34,18 @@ HangWatch::HangWatch(QWebEngineView *view, QWebEnginePage *page)
             ask();
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &HangWatch::forget);
-    // Coming into sight (its tab brought to the front) is a moment to ask; so is the user's
-    // hand anywhere in the page's window.
-    view->installEventFilter(this);
+    // Coming into sight (its tab brought to the front, its window restored) is a moment to ask;
+    // so is the user's hand anywhere in the page's window.
+    connect(PageSight::of(view), &PageSight::changed, this, [this](bool seen) {
+        if (seen)
+            userActed();
+    });
     qApp->installEventFilter(this);
 }
 
 bool HangWatch::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Show:
-        if (watched == m_view)
-            userActed();
-        break;
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
@@ -69,7 +68,7 @@ bool HangWatch::eventFilter(QObject *watched, QEvent *event)
 
 void HangWatch::userActed()
 {
-    if (m_hung && !m_waiting && PageQuestion::inSight(m_view))
+    if (m_hung && !m_waiting && PageSight::inSight(m_view))
         showNotice();
     askNow();
 }
@@ -124,7 +123,7 @@ void HangWatch::check()
         ask();
         return;
     }
-    if (!m_waiting && PageQuestion::inSight(m_view) && (!m_notice || m_notice->isHidden()))
+    if (!m_waiting && PageSight::inSight(m_view) && (!m_notice || m_notice->isHidden()))
         showNotice();
 }
 

@@ -1,6 +1,7 @@
 #include "browser/NetworkRetry.h"
 
 #include "browser/PageNotice.h"
+#include "browser/PageSight.h"
 
 #include <QEvent>
 #include <QWebEnginePage>
@@ -59,23 +60,22 @@ NetworkRetry::NetworkRetry(QWebEngineView *view, QWebEnginePage *page)
     m_countdown.setInterval(1000);
     connect(&m_countdown, &QTimer::timeout, this, &NetworkRetry::showCountdown);
     connect(page, &QWebEnginePage::loadingChanged, this, &NetworkRetry::loadingChanged);
-    view->installEventFilter(this);
+    connect(PageSight::of(view), &PageSight::changed, this, &NetworkRetry::sightChanged);
 }
 
-bool NetworkRetry::eventFilter(QObject *watched, QEvent *event)
+void NetworkRetry::sightChanged(bool seen)
 {
-    // The countdown runs only where it can be seen: a tab out of view neither wakes the
-    // program every second nor talks to screen readers, and shows the time left when it comes
-    // back into view.
-    if (watched == m_view && m_waiting) {
-        if (event->type() == QEvent::Show) {
-            showCountdown();
-            m_countdown.start();
-        } else if (event->type() == QEvent::Hide) {
-            m_countdown.stop();
-        }
+    // The countdown runs only where it can be seen: a tab out of view or a minimised window
+    // neither wakes the program every second nor talks to screen readers, and shows the time
+    // left when it comes back into sight.
+    if (!m_waiting)
+        return;
+    if (seen) {
+        showCountdown();
+        m_countdown.start();
+    } else {
+        m_countdown.stop();
     }
-    return QObject::eventFilter(watched, event);
 }
 
 void NetworkRetry::loadingChanged(const QWebEngineLoadingInfo &info)
@@ -113,7 +113,7 @@ void NetworkRetry::waitToRetry()
     }
     m_waiting = true;
     m_retry.start(pauseBefore(m_attempts) * 1000);
-    if (m_view->isVisible())
+    if (PageSight::inSight(m_view))
         m_countdown.start();
     showCountdown();
 }

@@ -30,10 +30,8 @@ public:
     // Watches page, which view shows; the notice goes over view.
     NetworkRetry(QWebEngineView *view, QWebEnginePage *page);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    void sightChanged(bool seen);
     void loadingChanged(const QWebEngineLoadingInfo &info);
     void waitToRetry();
     void showCountdown();
@@ -57,7 +55,7 @@ private:
     // for a while and is up again ends the wait.
     QNetworkInformation::Reachability m_reachability = QNetworkInformation::Reachability::Unknown;
     QElapsedTimer m_reachabilitySince;
-    // The next attempt, and the notice's countdown to it (while the page is in view).
+    // The next attempt, and the notice's countdown to it (while the page is in sight).
     QTimer m_retry;
     QTimer m_countdown;
 };

@@ -1,15 +1,15 @@
 #include "browser/PageMessages.h"
 
 #include "browser/PageNotice.h"
-#include "browser/PageQuestion.h"
+#include "browser/PageSight.h"
 
 #include <QApplication>
-#include <QEvent>
 
 PageMessages::PageMessages(QWidget *view)
     : QObject(view), m_view(view)
 {
-    m_view->installEventFilter(this);
+    // After the change has been handled: the notice may take the keys as the page comes back.
+    connect(PageSight::of(view), &PageSight::changed, this, &PageMessages::follow, Qt::QueuedConnection);
 }
 
 void PageMessages::add(const QString &text, bool offerBlocking)
@@ -21,7 +21,7 @@ void PageMessages::add(const QString &text, bool offerBlocking)
     m_messages.append({text, offerBlocking});
     if (m_messages.size() == 1)
         showFirst();
-    m_unseen = m_unseen || !PageQuestion::inSight(m_view);
+    m_unseen = m_unseen || !PageSight::inSight(m_view);
     follow();
     // The window's own entry asks for attention too, when the user is in another program.
     QApplication::alert(m_view->window());
@@ -57,28 +57,11 @@ void PageMessages::answered()
     showFirst();
 }
 
-bool PageMessages::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_view && event->type() == QEvent::Show) {
-        // The view's window, found anew: a view may be moved to a window of its own.
-        if (m_window != m_view->window()) {
-            if (m_window)
-                m_window->removeEventFilter(this);
-            m_window = m_view->window();
-            m_window->installEventFilter(this);
-        }
-        QMetaObject::invokeMethod(this, &PageMessages::follow, Qt::QueuedConnection);
-    } else if (watched == m_window && event->type() == QEvent::WindowStateChange) {
-        QMetaObject::invokeMethod(this, &PageMessages::follow, Qt::QueuedConnection);
-    }
-    return false;
-}
-
 void PageMessages::follow()
 {
     // Seen once in sight: the notice stays over the page until answered, but the mark goes
     // until something new comes while the page is away.
-    if (PageQuestion::inSight(m_view)) {
+    if (PageSight::inSight(m_view)) {
         // Coming into sight with something unseen, the notice takes the keys as a dialog would:
         // Enter puts it away, and a screen reader reads it.
         if (m_unseen && !m_messages.isEmpty())

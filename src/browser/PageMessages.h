@@ -31,9 +31,6 @@ signals:
     // The user asked that the page show no more dialogs.
     void blockRequested();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     struct Message {
         QString text;
@@ -46,7 +43,6 @@ private:
     void setWaiting(bool waiting);
 
     QWidget *m_view;
-    QPointer<QWidget> m_window;
     PageNotice *m_notice = nullptr;
     QList<Message> m_messages;
     int m_dropped = 0;

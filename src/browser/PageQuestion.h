@@ -13,9 +13,6 @@ class QWidget;
 // usable meanwhile, and closing the page's window ends the question.
 namespace PageQuestion {
 
-// Whether the user can see view now: shown, in front of its tabs, in a window not minimised.
-bool inSight(const QWidget *view);
-
 // The dialog's result, QDialog::Rejected when the page's window closed, or std::nullopt when
 // the page was out of sight or left it before an answer.
 std::optional<int> ask(QDialog &dialog, QWidget *view);

@@ -2,6 +2,7 @@
 
 #include "browser/PageDialog.h"
 #include "browser/PageQuestion.h"
+#include "browser/PageSight.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -78,7 +79,7 @@ std::optional<TWebPage::Answer> TWebPage::ask(PageDialog::Kind kind, const QUrl 
     QWebEngineView *view = QWebEngineView::forPage(this);
     std::optional<Answer> answer;
     // Made only for a page in sight: one away may call without end, and is answered at once.
-    if (PageQuestion::inSight(view)) {
+    if (PageSight::inSight(view)) {
         PageDialog dialog(kind, origin, text, value, offer, view);
         if (const std::optional<int> result = PageQuestion::ask(dialog, view)) {
             answer = Answer{*result == QDialog::Accepted, dialog.value()};
@@ -148,7 +149,7 @@ void TWebPage::askToPrint()
             return;
     } else {
         countDialog(false);
-        if (!PageQuestion::inSight(QWebEngineView::forPage(this))) {
+        if (!PageSight::inSight(QWebEngineView::forPage(this))) {
             emit saidWhileAway(kept, false);
             return;
         }
@@ -173,7 +174,7 @@ bool TWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, boo
     const QString link = url.toDisplayString().left(300);
     QWebEngineView *view = QWebEngineView::forPage(this);
     std::optional<int> answer;
-    if (PageQuestion::inSight(view)) {
+    if (PageSight::inSight(view)) {
         QMessageBox question(QMessageBox::Question, tr("打开外部程序"),
                              tr("此网页要用系统中的程序打开“%1:”链接：\n%2\n\n要打开吗？").arg(scheme, link),
                              QMessageBox::Yes | QMessageBox::No, view);

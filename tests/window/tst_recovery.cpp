@@ -54,6 +54,15 @@ void TestRecovery::aSiteThatComesBackLoadsAgain()
     browser->show();
     const QString shown = accessibleName(notice());
     QVERIFY2(shown != hidden && shown.contains(QStringLiteral("秒后自动重试")), qPrintable(shown));
+    // The same in a minimised window, which a window system need not hide.
+    QWidget *window = browser->window();
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY(window->isMinimized());
+    const QString minimised = accessibleName(notice());
+    QTest::qWait(2200);
+    QCOMPARE(accessibleName(notice()), minimised);
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    QTRY_VERIFY(accessibleName(notice()) != minimised);
 
     // The user's own load starts the pace again: the next attempt 2 s after it, not 10.
     QTRY_VERIFY(notice()->isVisible() && now->isVisible());
