@@ -1,4 +1,3 @@
-#include "TestMain.h"
 #include "browser/CrashRecovery.h"
 #include "browser/NetworkRetry.h"
 #include "browser/ZoomSteps.h"
@@ -117,6 +116,6 @@ void TestBrowserPolicies::retryPace()
     QCOMPARE(NetworkRetry::pauseBefore(attempt), seconds);
 }
 
-TAVIMORA_TEST_MAIN(TestBrowserPolicies)
+QTEST_GUILESS_MAIN(TestBrowserPolicies)
 
 #include "tst_browserpolicies.moc"
