@@ -70,7 +70,7 @@ void TForm12::setUpSiteTabs()
         TWebBrowser *browser;
         QString startPage;
     } sites[] = {
-        // Tab 1 goes last so that its sheet is the one in front when the window shows.
+        // In this order; each browser brings its sheet forward as it starts.
         {wb2, httpAddress(makerWwwHost, QStringLiteral("/ogame_list/0_1.html?from=soft"))},
         {wb3, httpAddress(makerDomain, QStringLiteral("/url/g.htm"))},
         {wb4, httpAddress(baiduSearchHost, QStringLiteral("/s?wd=") + makerDomain)},
@@ -81,4 +81,6 @@ void TForm12::setUpSiteTabs()
         site.browser->Show();
         site.browser->Navigate(site.startPage);
     }
+    // Tab 1 is the one in front when the window shows, whatever the order above.
+    pageControl->setActivePage(cxTabSheet1);
 }
