@@ -30,7 +30,8 @@ public:
 
     bool Visible() const { return m_tray.isVisible(); }
     void setVisible(bool visible);
-    // Stored for compatibility with older forms; nothing reads it.
+    // Set by the form; whether a minimised window leaves the task bar is the form's own choice
+    // (its OnMinimize handler), so nothing here reads it.
     bool Hide() const { return m_hide; }
     void setHide(bool hide) { m_hide = hide; }
     TMouseTrigger RestoreOn() const { return m_restoreOn; }
