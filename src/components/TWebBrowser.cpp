@@ -13,6 +13,7 @@
 #include "components/Exception.h"
 #include "components/HiddenGeometry.h"
 #include "components/TBrowserWindow.h"
+#include "components/TcxTabSheet.h"
 #include "components/WebSession.h"
 
 #include <QAction>
@@ -66,6 +67,22 @@ TWebBrowser::TWebBrowser(QWidget *parent)
     : QWebEngineView(parent), m_printer(new PagePrinter(this))
 {
     addKeys();
+    if (auto *sheet = qobject_cast<TcxTabSheet *>(parent))
+        tieToSheet(sheet);
+}
+
+void TWebBrowser::tieToSheet(TcxTabSheet *sheet)
+{
+    connect(this, &TWebBrowser::showRequested, sheet, &TcxTabSheet::Show);
+    connect(this, &TWebBrowser::messagesWaitingChanged, sheet, &TcxTabSheet::setHighlighted);
+    connect(this, &TWebBrowser::stateChanged, sheet, [this, sheet] { sheet->setHint(stateText()); });
+    auto *sound = new QAction(tr("静音此标签页"), this);
+    sound->setObjectName(QStringLiteral("muteTab"));
+    connect(sound, &QAction::triggered, this, [this] { setMuted(!isMuted()); });
+    // Muting is one of the states the tab tells, so the action follows it.
+    connect(this, &TWebBrowser::stateChanged, sound,
+            [this, sound] { sound->setText(isMuted() ? tr("取消静音") : tr("静音此标签页")); });
+    sheet->addAction(sound);
 }
 
 TWebBrowser::TWebBrowser(WebSession *session, QWidget *parent)

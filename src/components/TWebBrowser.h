@@ -11,6 +11,7 @@ class FindBar;
 class FullScreenWindow;
 class HangWatch;
 class PagePrinter;
+class TcxTabSheet;
 class QWebEngineNewWindowRequest;
 class WebSession;
 
@@ -93,6 +94,9 @@ protected:
 
 private:
     void addKeys();
+    // The sheet the browser is placed on (a form's browsers are made on their sheets): it brings
+    // the sheet forward, marks and describes its tab, and gives the tab's menu its sound action.
+    void tieToSheet(TcxTabSheet *sheet);
     bool pageKeyOrWheel(QEvent *event);
     void openWindow(QWebEngineNewWindowRequest &request);
     void fullScreenRequested(QWebEngineFullScreenRequest request);

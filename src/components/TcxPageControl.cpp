@@ -1,7 +1,6 @@
 #include "components/TcxPageControl.h"
 
 #include "components/HiddenGeometry.h"
-#include "components/TWebBrowser.h"
 #include "components/TcxTabSheet.h"
 
 #include <QCoreApplication>
@@ -96,29 +95,17 @@ void TcxPageControl::tabInserted(int index)
     if (!sheet)
         return;
     sheet->m_pageControl = this;
-    // The browsers the sheet holds as it is added (a form's sheets are filled first).
-    const QList<TWebBrowser *> browsers = sheet->findChildren<TWebBrowser *>();
-    for (TWebBrowser *browser : browsers) {
-        connect(browser, &TWebBrowser::showRequested, sheet, &TcxTabSheet::Show, Qt::UniqueConnection);
-        connect(browser, &TWebBrowser::messagesWaitingChanged, sheet, &TcxTabSheet::setHighlighted,
-                Qt::UniqueConnection);
-        connect(browser, &TWebBrowser::stateChanged, sheet, [sheet, browser] { sheet->setHint(browser->stateText()); });
-    }
 }
 
 void TcxPageControl::tabMenu(const QPoint &at)
 {
-    const int index = tabBar()->tabAt(at);
-    QWidget *sheet = widget(index);
-    auto *browser = sheet ? sheet->findChild<TWebBrowser *>() : nullptr;
-    if (!browser)
+    // What the sheet's content offers for its tab (a browser: its page's sound).
+    QWidget *sheet = widget(tabBar()->tabAt(at));
+    if (!sheet || sheet->actions().isEmpty())
         return;
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool muted = browser->isMuted();
-    QAction *sound = menu->addAction(muted ? tr("取消静音") : tr("静音此标签页"));
-    sound->setObjectName(QStringLiteral("muteTab"));
-    connect(sound, &QAction::triggered, browser, [browser, muted] { browser->setMuted(!muted); });
+    menu->addActions(sheet->actions());
     menu->popup(tabBar()->mapToGlobal(at));
 }
 

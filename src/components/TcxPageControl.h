@@ -4,10 +4,10 @@
 
 class TcxTabSheet;
 
-// A tab strip over a stack of sheets (TcxTabSheet), with a fixed tab height. It drives its
-// sheets: a browser on a sheet asks to be shown or says that messages wait on it, and the page
-// control brings that sheet to the front or marks its tab; a tab tells what its page is doing, and
-// its right-click menu mutes the page. Every sheet has the size of the page
+// A tab strip over a stack of sheets (TcxTabSheet), with a fixed tab height. A sheet brought
+// forward comes to the front, a marked sheet's tab calls for attention, a sheet's hint is its
+// tab's tooltip, and a tab's right-click menu holds its sheet's actions (what the sheet's content
+// ties to the sheet: a browser does all of these for its page). Every sheet has the size of the page
 // area, in front or not, shown or not yet, so that what it holds (a page) is laid out at the size
 // it will be seen at.
 class TcxPageControl : public QTabWidget
@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The right-click menu of a tab: its page's sound muted or not.
+    // The right-click menu of a tab: its sheet's actions.
     void tabMenu(const QPoint &at);
     // Gives every sheet the page area's geometry; Qt's own tab widget lays out only the sheet in
     // front, and only once it is shown.

@@ -2,6 +2,8 @@
 
 #include "browser/HangWatch.h"
 
+#include <algorithm>
+
 // What a tab does beside its page: a way out of a page that stopped answering, a line while a
 // page loads, its page's sound told and muted.
 class TestTabs : public PageFixture
@@ -256,7 +258,10 @@ void TestTabs::soundIsToldAndMutedFromTheTab()
         if (!QTest::qWaitFor([] { return visibleTopLevel<QMenu>() != nullptr; }, 10000))
             return false;
         QMenu *menu = visibleTopLevel<QMenu>();
-        QAction *sound = menu->findChild<QAction *>(QStringLiteral("muteTab"));
+        const QList<QAction *> actions = menu->actions();
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [](QAction *a) { return a->objectName() == QLatin1String("muteTab"); });
+        QAction *sound = found != actions.end() ? *found : nullptr;
         const bool right = sound && sound->text() == expected;
         if (sound)
             sound->trigger();
