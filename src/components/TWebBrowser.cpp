@@ -12,6 +12,7 @@
 #include "browser/ZoomSteps.h"
 #include "components/Exception.h"
 #include "components/HiddenGeometry.h"
+#include "components/NavigationCheck.h"
 #include "components/TBrowserWindow.h"
 #include "components/TcxTabSheet.h"
 #include "components/WebSession.h"
@@ -25,9 +26,9 @@
 
 namespace {
 
-TWebBrowser::NavigationCheck &navigationCheck()
+NavigationCheck::Check &navigationCheck()
 {
-    static TWebBrowser::NavigationCheck check;
+    static NavigationCheck::Check check;
     return check;
 }
 
@@ -58,9 +59,15 @@ private:
 
 } // namespace
 
-void TWebBrowser::setNavigationCheck(NavigationCheck check)
+void NavigationCheck::set(Check check)
 {
     navigationCheck() = std::move(check);
+}
+
+void NavigationCheck::run(const QUrl &url)
+{
+    if (navigationCheck())
+        navigationCheck()(url);
 }
 
 TWebBrowser::TWebBrowser(QWidget *parent)
@@ -156,8 +163,8 @@ void TWebBrowser::Navigate(const QString &address)
     }
     if (!m_session)
         throw Exception(tr("无法打开“%1”：浏览器还没有接到它的会话").arg(address));
-    if (navigationCheck())
-        navigationCheck()(url);
+    // Every address goes through the tests' check after the control's own.
+    NavigationCheck::run(url);
     // The page's first script must see the size it will be shown at, in a tab out of view or in
     // a window not shown yet alike: the browser takes that size before the load starts, and the
     // engine's widget made by the load takes it before the page's process asks for it.

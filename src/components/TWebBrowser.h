@@ -31,12 +31,6 @@ public:
     };
     Q_ENUM(TAlign)
 
-    // Decides whether the control accepts an address; it must throw Exception to refuse it.
-    // Every address goes through it after the control's own checks. Tests use it to make the
-    // control refuse an address it would otherwise load.
-    using NavigationCheck = std::function<void(const QUrl &)>;
-    static void setNavigationCheck(NavigationCheck check);
-
     // A browser made by a form's designer gets its session from the form (setSession) before
     // it shows a page; one made in code is handed it at once.
     explicit TWebBrowser(QWidget *parent = nullptr);

@@ -12,16 +12,13 @@
 
 bool PageActions::loadAndWait(QWebEngineView *view, const QUrl &url, bool expectOk)
 {
-    // This load's own end: the end of the load before it (a start page, say) may still be on its
-    // way and come first. The engine does not tell of this load's start while it counts the one
-    // before as still loading, so its end is known by its address too.
-    bool started = false;
+    // This load's own end, told by its address: the load before it (a start page, say) may
+    // still be on its way and end after this one has started (stopped by it), and the engine
+    // does not always tell of this load's start while it counts the one before as loading.
     std::optional<bool> succeeded;
     const QMetaObject::Connection watch = QObject::connect(
         view->page(), &QWebEnginePage::loadingChanged, view, [&](const QWebEngineLoadingInfo &load) {
-            if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-                started = true;
-            else if (!succeeded && (started || load.url() == url))
+            if (!succeeded && load.url() == url && load.status() != QWebEngineLoadingInfo::LoadStartedStatus)
                 succeeded = load.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
         });
     view->load(url);

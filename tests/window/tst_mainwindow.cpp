@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "Unit12.h"
 #include "components/Exception.h"
+#include "components/NavigationCheck.h"
 #include "components/TApplication.h"
 #include "components/TWebBrowser.h"
 #include "components/TcxPageControl.h"
@@ -230,7 +231,7 @@ void TestMainWindow::layoutFollowsTheWindow()
 void TestMainWindow::refusedNavigationStopsConstruction()
 {
     QStringList asked;
-    TWebBrowser::setNavigationCheck([&asked](const QUrl &url) {
+    NavigationCheck::set([&asked](const QUrl &url) {
         asked.append(url.toString());
         if (url.host() == QLatin1String("www.baidu.com"))
             throw Exception(QStringLiteral("The control refused %1").arg(url.toString()));
@@ -242,7 +243,7 @@ void TestMainWindow::refusedNavigationStopsConstruction()
     } catch (const Exception &e) {
         message = e.Message();
     }
-    TWebBrowser::setNavigationCheck({});
+    NavigationCheck::set({});
 
     QCOMPARE(message, QStringLiteral("The control refused http://www.baidu.com/s?wd=zorvane.com"));
     // The browsers go in the order of tabs 2, 3, 4, 5, 1; the refusal at tab 4 stops the rest.
