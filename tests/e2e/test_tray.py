@@ -12,8 +12,8 @@ import time
 import unittest
 
 from desktop import (CAPTION, PATIENCE, Program, active_window, applies, find_window, main,
-                     mapped_top_level_windows, move_pointer, program_windows, run, top_window,
-                     tray_icons, wait_for, window_state, xdotool)
+                     mapped_top_level_windows, move_pointer, painted_since, program_windows,
+                     request_log, run, top_window, tray_icons, wait_for, window_state, xdotool)
 
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else None
@@ -40,13 +40,17 @@ class Panel:
 
 class TrayTest(unittest.TestCase):
     def start(self):
+        mark = len(request_log())
         program = Program(PROGRAM)
         self.addCleanup(program.stop)
         wid = window_id_of(wait_for(lambda: find_window(CAPTION), PATIENCE, "the main window"))
-        # Up as a user first sees it: active. The program asks for that as its window maps; on a
-        # busy machine the request may reach the window manager after a test's first move (and
-        # bring a window minimised that soon back, or take the focus from a cover).
+        # Up as a user first sees it: active, its page drawn. The program asks to be active once
+        # its window is shown; the window manager may make a new window active by itself before
+        # that, and on a busy machine the program's own request may then reach it after a test's
+        # first move (and bring a window minimised that soon back, or take the focus from a
+        # cover). Once the page in front has drawn, the program has long sent it.
         wait_for(lambda: active_window() == wid, PATIENCE, "the main window active")
+        wait_for(lambda: painted_since(mark), PATIENCE, "the page in front drawn")
         return program, wid
 
     @applies(not NO_TRAY)  # needs the panel from the start
