@@ -4,7 +4,6 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineView>
 
-#include <functional>
 #include <memory>
 
 class FindBar;
