@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <new>
 
 TApplication::TApplication(int &argc, char **argv)
@@ -93,8 +94,6 @@ QString TApplication::titleFromProgramPath(const QString &path)
 void TApplication::adoptForm(std::unique_ptr<TForm> form)
 {
     TForm *adopted = form.get();
-    if (!m_mainForm)
-        m_mainForm = adopted;
     connect(adopted, &TForm::closed, this, [this, adopted] { formClosed(adopted); });
     m_forms.push_back(std::move(form));
 }
@@ -107,7 +106,14 @@ void TApplication::formClosed(TForm *form)
     }
     if (m_webSession)
         m_webSession->releaseMemorySoon();
-    TForm::freeClosed(m_forms, form);
+    if (!form->FreeOnClose())
+        return;
+    const auto owned = std::find_if(m_forms.begin(), m_forms.end(), [form](const auto &f) { return f.get() == form; });
+    if (owned == m_forms.end())
+        return;
+    // Deferred: the form is still inside its own close handling.
+    owned->release()->deleteLater();
+    m_forms.erase(owned);
 }
 
 int TApplication::Run()

@@ -9,8 +9,10 @@ class Exception;
 class TForm;
 class WebSession;
 
-// The application object: form factory, message loop and the top-level error report.
-// The first form created becomes the main form; closing it ends the loop.
+// The application object: form factory, message loop and the top-level error report. It owns
+// every top-level form of the program, the windows pages open included: the first form created
+// becomes the main form, whose close ends the loop; any other that frees itself on close is
+// freed once it is closed.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -43,8 +45,14 @@ public:
     {
         auto form = std::make_unique<T>();
         reference = form.get();
+        if (!m_mainForm)
+            m_mainForm = form.get();
         adoptForm(std::move(form));
     }
+
+    // Keeps a form made elsewhere (a window a page opened) until it frees itself on close, or
+    // until the program ends; it never becomes the main form.
+    void adoptForm(std::unique_ptr<TForm> form);
 
     TForm *MainForm() const { return m_mainForm; }
 
@@ -69,7 +77,6 @@ public:
 
 private:
     void showErrorBox(const QString &text);
-    void adoptForm(std::unique_ptr<TForm> form);
     void formClosed(TForm *form);
     void closeMainForm();
     void screenReaderStarted();

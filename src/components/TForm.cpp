@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <algorithm>
-
 TForm::TForm(QWidget *parent)
     : QWidget(parent)
 {
@@ -96,16 +94,4 @@ void TForm::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
     if (event->isAccepted())
         emit closed();
-}
-
-void TForm::freeClosed(std::vector<std::unique_ptr<TForm>> &forms, TForm *form)
-{
-    if (!form->FreeOnClose())
-        return;
-    const auto owned = std::find_if(forms.begin(), forms.end(), [form](const auto &f) { return f.get() == form; });
-    if (owned == forms.end())
-        return;
-    // Deferred: the form is still inside its own close handling.
-    owned->release()->deleteLater();
-    forms.erase(owned);
 }

@@ -2,9 +2,6 @@
 
 #include <QWidget>
 
-#include <memory>
-#include <vector>
-
 class SkinFrame;
 
 // A top-level window of the program. Adds the caption and the placement at first showing;
@@ -36,9 +33,6 @@ public:
     // close ends the program either way.
     bool FreeOnClose() const { return m_freeOnClose; }
     void setFreeOnClose(bool free) { m_freeOnClose = free; }
-    // Frees a closed form that frees itself on close out of its owner's forms, once its own close
-    // handling is over; does nothing to a form that is not there.
-    static void freeClosed(std::vector<std::unique_ptr<TForm>> &forms, TForm *form);
 
     // True when the skin draws the window frame (see SkinFrame) rather than the window manager.
     bool SkinFrameActive() const { return m_skinFrame != nullptr; }

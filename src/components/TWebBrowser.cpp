@@ -13,6 +13,7 @@
 #include "components/Exception.h"
 #include "components/HiddenGeometry.h"
 #include "components/NavigationCheck.h"
+#include "components/TApplication.h"
 #include "components/TBrowserWindow.h"
 #include "components/TcxTabSheet.h"
 #include "components/WebSession.h"
@@ -312,7 +313,7 @@ void TWebBrowser::openWindow(QWebEngineNewWindowRequest &request)
     HiddenGeometry::settle(window.get());
     window->Show();
     TWebBrowser *browser = window->browser();
-    m_session->adoptWindow(std::move(window));
+    TApplication::current()->adoptForm(std::move(window));
     request.openIn(browser->page());
 }
 

@@ -2,19 +2,14 @@
 
 #include "browser/PagePrinter.h"
 #include "components/DownloadsWindow.h"
-#include "components/TForm.h"
 #include "system/FreeMemory.h"
 #include "webservices/WebProfile.h"
 
-#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 namespace {
-
-// How long the program must be quiet before the memory it freed goes back to the system.
-constexpr int releaseMemoryAfterMs = 10 * 1000;
 
 // How long the program, as it ends, waits for a PDF file that is still being written.
 constexpr std::chrono::seconds pdfWrittenWithin{30};
@@ -22,18 +17,14 @@ constexpr std::chrono::seconds pdfWrittenWithin{30};
 } // namespace
 
 WebSession::WebSession(QObject *parent)
-    : QObject(parent), m_profile(std::make_unique<WebProfile>()), m_releaseMemory(new QTimer(this))
+    : QObject(parent), m_profile(std::make_unique<WebProfile>()), m_freeMemory(new FreeMemory(this))
 {
     connect(m_profile->profile(), &QWebEngineProfile::downloadRequested, this, &WebSession::downloadRequested);
-    m_releaseMemory->setSingleShot(true);
-    m_releaseMemory->setInterval(releaseMemoryAfterMs);
-    connect(m_releaseMemory, &QTimer::timeout, this, &FreeMemory::releaseToSystem);
 }
 
 WebSession::~WebSession()
 {
     // The pages go before the profile they use, and the profile before the lock on its folder.
-    m_windows.clear();
     m_downloads.reset();
     // Pages of closed windows that were still printing: a PDF file being written is finished first.
     PagePrinter::finishHandedOverPages(this, pdfWrittenWithin);
@@ -51,22 +42,9 @@ bool WebSession::isPersistent() const
     return m_profile->isPersistent();
 }
 
-void WebSession::adoptWindow(std::unique_ptr<TForm> window)
-{
-    TForm *adopted = window.get();
-    connect(adopted, &TForm::closed, this, [this, adopted] { windowClosed(adopted); });
-    m_windows.push_back(std::move(window));
-}
-
-void WebSession::windowClosed(TForm *window)
-{
-    releaseMemorySoon();
-    TForm::freeClosed(m_windows, window);
-}
-
 void WebSession::releaseMemorySoon()
 {
-    m_releaseMemory->start();
+    m_freeMemory->releaseSoon();
 }
 
 void WebSession::downloadRequested(QWebEngineDownloadRequest *download)

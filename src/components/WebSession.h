@@ -3,21 +3,19 @@
 #include <QObject>
 
 #include <memory>
-#include <vector>
 
 class DownloadsWindow;
-class QTimer;
+class FreeMemory;
 class QWebEngineDownloadRequest;
 class QWebEngineProfile;
-class TForm;
 class WebProfile;
 
 // What every browser of the program shares, handed to each: the profile its pages use (with the
-// lock on its folder), the downloads window, the windows pages open, the pages of closed windows
-// that are still printing, and handing memory back to the system once the program is quiet after
-// loads and closed windows. Destroyed after every
-// view of the program's forms; it destroys its own windows and the downloads window before the
-// profile they use.
+// lock on its folder), the downloads window, the pages of closed windows that are still printing,
+// and handing memory back to the system once the program is quiet after loads and closed windows.
+// Destroyed after every view of the program's forms (TApplication owns them, the windows pages
+// open included); it destroys the downloads window and the printing pages before the profile they
+// use.
 class WebSession : public QObject
 {
     Q_OBJECT
@@ -31,19 +29,14 @@ public:
     // be written).
     bool isPersistent() const;
 
-    // Keeps a window a page opened, and frees it once it is closed.
-    void adoptWindow(std::unique_ptr<TForm> window);
-
     // Something that frees memory happened (a page loaded, a window closed): once the program
     // has been quiet for a while, the memory it freed goes back to the system.
     void releaseMemorySoon();
 
 private:
     void downloadRequested(QWebEngineDownloadRequest *download);
-    void windowClosed(TForm *window);
 
     std::unique_ptr<WebProfile> m_profile;
     std::unique_ptr<DownloadsWindow> m_downloads;
-    std::vector<std::unique_ptr<TForm>> m_windows;
-    QTimer *m_releaseMemory;
+    FreeMemory *m_freeMemory;
 };

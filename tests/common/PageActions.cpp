@@ -1,5 +1,6 @@
 #include "PageActions.h"
 
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,8 +17,14 @@ bool PageActions::loadAndWait(QWebEngineView *view, const QUrl &url, bool expect
     // still be on its way and end after this one has started (stopped by it), and the engine
     // does not always tell of this load's start while it counts the one before as loading.
     std::optional<bool> succeeded;
+    QStringList seen; // every load the engine told of, for a failure to show
     const QMetaObject::Connection watch = QObject::connect(
         view->page(), &QWebEnginePage::loadingChanged, view, [&](const QWebEngineLoadingInfo &load) {
+            seen << QStringLiteral("%1 %2 (%3 %4)")
+                        .arg(int(load.status()))
+                        .arg(load.url().toString())
+                        .arg(int(load.errorDomain()))
+                        .arg(load.errorCode());
             if (!succeeded && load.url() == url && load.status() != QWebEngineLoadingInfo::LoadStartedStatus)
                 succeeded = load.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
         });
@@ -27,7 +34,13 @@ bool PageActions::loadAndWait(QWebEngineView *view, const QUrl &url, bool expect
     while (!succeeded && clock.elapsed() < 30000)
         QTest::qWait(10);
     QObject::disconnect(watch);
-    return succeeded && *succeeded == expectOk;
+    if (succeeded && *succeeded == expectOk)
+        return true;
+    qWarning().noquote() << "load of" << url.toString()
+                         << (succeeded ? (*succeeded ? "succeeded" : "failed") : "did not end in 30 s")
+                         << "; the view is at" << view->url().toString()
+                         << "; loads told (status, address, error):" << seen.join(QStringLiteral("; "));
+    return false;
 }
 
 bool PageActions::waitUntilPainted(QWebEngineView *view)
