@@ -20,8 +20,9 @@ ALLOWED = [
     {"components/TcxPageControl", "components/TcxTabSheet"},
 ]
 # From the top: the program's main() and main window, the component layer, the parts it is made
-# of, what it takes from the operating system.
-LAYERS = [{""}, {"components"}, {"browser", "webservices", "skin"}, {"system"}]
+# of, the engine's services (the profile, what the engine does without saying), what it takes
+# from the operating system.
+LAYERS = [{""}, {"components"}, {"browser", "skin"}, {"webservices"}, {"system"}]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)\.h"', re.MULTILINE)
 
 

@@ -3,8 +3,8 @@
 #include "browser/PageDialog.h"
 #include "browser/PageQuestion.h"
 #include "browser/PageSight.h"
+#include "webservices/EngineQuirks.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QScopedValueRollback>
 
@@ -106,9 +106,7 @@ void TWebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 bool TWebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
 {
     // The engine asks whether to leave a page that wants to be asked, through here too.
-    const bool leaving = msg == QCoreApplication::translate(
-        "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
-    if (leaving) {
+    if (EngineQuirks::isLeavePageQuestion(msg)) {
         // A page whose dialogs the user stopped cannot keep the user either. Out of sight it
         // stays: that keeps what the user did in the page, which the user may leave later.
         if (!dialogAllowed())

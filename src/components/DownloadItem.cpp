@@ -1,5 +1,7 @@
 #include "components/DownloadItem.h"
 
+#include "webservices/EngineQuirks.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -143,9 +145,9 @@ void DownloadItem::stateChanged()
         break;
     default:
         setStatus(tr("下载失败：%1").arg(failureReason(m_download)));
-        // The engine keeps an interrupted download's file (the target's name with ".download")
-        // for resuming. Nothing here resumes, so it goes.
-        QFile::remove(m_target + QStringLiteral(".download"));
+        // The engine keeps an interrupted download's file for resuming. Nothing here resumes, so
+        // it goes.
+        QFile::remove(EngineQuirks::interruptedDownloadFile(m_target));
         break;
     }
 }

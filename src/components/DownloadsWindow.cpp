@@ -1,6 +1,7 @@
 #include "components/DownloadsWindow.h"
 
 #include "components/DownloadItem.h"
+#include "system/FolderProbe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,20 +12,17 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 
 namespace {
 
-// Why nothing can be saved in folder, in the system's words; empty when it can. The probe is a
-// file of its own, so no file of the user's is touched.
+// Why nothing can be saved in folder, in the system's words as Qt translates them; empty when it
+// can.
 QString writeProblem(const QString &folder)
 {
-    QTemporaryFile probe(folder + QStringLiteral("/.tavimora-XXXXXX"));
-    if (!probe.open())
-        return probe.errorString();
-    return {};
+    const int error = FolderProbe::writeError(folder);
+    return error ? qt_error_string(error) : QString();
 }
 
 } // namespace

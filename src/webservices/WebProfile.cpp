@@ -1,8 +1,9 @@
 #include "webservices/WebProfile.h"
 
+#include "webservices/EngineQuirks.h"
 #include "webservices/UserAgent.h"
 
-#include "system/OpenFiles.h"
+#include "system/FolderProbe.h"
 #include "system/ProgramOutput.h"
 
 #include <QFile>
@@ -11,12 +12,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
@@ -67,13 +64,12 @@ WebProfile::~WebProfile()
 {
     if (!m_profile || m_profile->isOffTheRecord())
         return;
-    // The engine writes the cookies that changed since its last write (every 30 s) only as the
-    // profile goes, from a thread of its own, and drops that write if the program ends first: a
-    // login made just before closing would be lost. Its closing the cookie database says the
-    // write is done; a disk that hangs must not hold the program for ever.
-    const QString cookies = m_profile->persistentStoragePath() + QStringLiteral("/Cookies");
+    // The engine writes the latest cookies only after the profile has gone, and drops that write
+    // if the program ends first: a login made just before closing would be lost. A disk that
+    // hangs must not hold the program for ever.
+    const QString storage = m_profile->persistentStoragePath();
     m_profile.reset();
-    if (!OpenFiles::waitUntilClosed(cookies, cookiesWrittenWithin))
+    if (!EngineQuirks::waitUntilCookiesWritten(storage, cookiesWrittenWithin))
         qCWarning(lcProgram, "The browser profile's cookies were not written out within %lld s; the "
                   "latest may be lost.", static_cast<long long>(cookiesWrittenWithin.count()));
     // Another copy may take the folder only now.
@@ -90,14 +86,10 @@ QString WebProfile::lockFolder(const QString &folder)
     }
     // Asked first, so that a lock that cannot be taken can only mean another copy has it. The
     // reason is the system's, in the same words as above.
-    QByteArray probe = QFile::encodeName(folder + QStringLiteral("/XXXXXX.probe"));
-    const int descriptor = ::mkstemps(probe.data(), 6);
-    if (descriptor < 0) {
+    if (const int error = FolderProbe::writeError(folder)) {
         return QStringLiteral("The browser profile folder %1 cannot be written (%2)")
-            .arg(folder, QString::fromLocal8Bit(std::generic_category().message(errno).c_str()));
+            .arg(folder, QString::fromLocal8Bit(std::generic_category().message(error).c_str()));
     }
-    ::close(descriptor);
-    ::unlink(probe.constData());
 
     m_lock = std::make_unique<QLockFile>(folder + QStringLiteral("/tavimora.lock"));
     // A lock left by a crashed copy is stale and taken over; a live copy's is respected
