@@ -2,17 +2,12 @@
 
 #include <QUrl>
 
-#include <functional>
-
-// For tests only: a check every browser makes before it navigates, which may throw an Exception
-// as a browser control that refuses an address does. The program itself sets none.
+// What a browser asks before it navigates, after its own rules (an absolute http or https
+// address): throws an Exception for an address it refuses, as a browser control that refuses an
+// address does. The program refuses nothing more (NavigationCheck.cpp); a test links a refusing
+// one of its own in its place, to see what a refusal does to the window being built.
 namespace NavigationCheck {
 
-using Check = std::function<void(const QUrl &)>;
-
-// Replaces the check; an empty one checks nothing.
-void set(Check check);
-// Runs the check, if any, on url.
 void run(const QUrl &url);
 
 } // namespace NavigationCheck

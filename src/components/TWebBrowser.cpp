@@ -27,12 +27,6 @@
 
 namespace {
 
-NavigationCheck::Check &navigationCheck()
-{
-    static NavigationCheck::Check check;
-    return check;
-}
-
 // Keeps a widget on the whole of its parent as the parent is resized.
 class FillParent : public QObject
 {
@@ -59,17 +53,6 @@ private:
 };
 
 } // namespace
-
-void NavigationCheck::set(Check check)
-{
-    navigationCheck() = std::move(check);
-}
-
-void NavigationCheck::run(const QUrl &url)
-{
-    if (navigationCheck())
-        navigationCheck()(url);
-}
 
 TWebBrowser::TWebBrowser(QWidget *parent)
     : QWebEngineView(parent), m_printer(new PagePrinter(this))
@@ -164,7 +147,6 @@ void TWebBrowser::Navigate(const QString &address)
     }
     if (!m_session)
         throw Exception(tr("无法打开“%1”：浏览器还没有接到它的会话").arg(address));
-    // Every address goes through the tests' check after the control's own.
     NavigationCheck::run(url);
     // The page's first script must see the size it will be shown at, in a tab out of view or in
     // a window not shown yet alike: the browser takes that size before the load starts, and the

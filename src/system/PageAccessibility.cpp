@@ -8,8 +8,6 @@
 #ifdef Q_OS_LINUX
 namespace {
 
-constexpr char engineSwitch[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
-
 // Up to 6.5 the engine builds the tree only when its switch is set at all; from 6.6 on always,
 // unless the switch says "0". The engine may be newer than the Qt the program was built with.
 bool treeByDefault()
@@ -39,15 +37,16 @@ bool PageAccessibility::pagesReadable()
 #endif
 }
 
-void PageAccessibility::choose()
+QByteArray PageAccessibility::chooseSwitch()
 {
 #ifdef Q_OS_LINUX
     if (qEnvironmentVariableIsSet(engineSwitch))
-        return;
+        return {};
     // Qt's own switch for desktops whose assistive tools do not say they run.
     if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") || screenReaderRunning())
-        qputenv(engineSwitch, "1");
-    else if (treeByDefault())
-        qputenv(engineSwitch, "0");
+        return "1";
+    if (treeByDefault())
+        return "0";
 #endif
+    return {};
 }

@@ -72,7 +72,8 @@ void ProcessSetup::complete()
     WindowSystemStart::end();
     // Before the engine starts: it reads these choices when its first view is made.
     Rendering::choose();
-    PageAccessibility::choose();
+    if (const QByteArray accessibility = PageAccessibility::chooseSwitch(); !accessibility.isEmpty())
+        qputenv(PageAccessibility::engineSwitch, accessibility);
     if (sandboxTurnedOff)
         qCWarning(lcProgram, "Running as root: the web page sandbox is turned off.");
     loadTranslations();

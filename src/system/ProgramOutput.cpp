@@ -16,8 +16,18 @@ namespace {
 bool debugOutput = false;
 int realStderr = -1;
 QtMessageHandler qtHandler = nullptr;
+ProgramOutput::MessageTaker messageTaker = nullptr;
 
 void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (messageTaker && messageTaker(type, context, text))
+        return;
+    ProgramOutput::handle(type, context, text);
+}
+
+} // namespace
+
+void ProgramOutput::handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (debugOutput) {
         if (qtHandler)
@@ -31,7 +41,10 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
         ProgramOutput::writeLine(text.toLocal8Bit());
 }
 
-} // namespace
+void ProgramOutput::setMessageTaker(MessageTaker taker)
+{
+    messageTaker = taker;
+}
 
 void ProgramOutput::begin()
 {

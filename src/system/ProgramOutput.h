@@ -14,10 +14,19 @@ Q_DECLARE_LOGGING_CATEGORY(lcProgram)
 // print it.
 namespace ProgramOutput {
 
-// Before anything else, and before the engine starts its processes.
+// Before anything else, and before the engine starts its processes: from then on every message
+// of Qt's is handled here, and nowhere else.
 void begin();
 bool debugging();
 // One line to the real standard error, whatever Qt's logging is doing.
 void writeLine(const QByteArray &line);
+
+// Sees each of Qt's messages first while it is set; returns whether it took the message (to hold
+// it back, say), so that it goes no further.
+using MessageTaker = bool (*)(QtMsgType type, const QMessageLogContext &context, const QString &text);
+// One at a time; nullptr for none.
+void setMessageTaker(MessageTaker taker);
+// A message handled as one of Qt's own is, the taker left out: for one it held back.
+void handle(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
 } // namespace ProgramOutput

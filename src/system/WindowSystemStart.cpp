@@ -17,7 +17,6 @@ struct HeldMessage {
     QString text;
 };
 
-QtMessageHandler previousHandler = nullptr;
 bool starting = false;
 QList<HeldMessage> held;
 
@@ -25,14 +24,6 @@ QByteArray variable(const char *name)
 {
     const QByteArray value = qgetenv(name);
     return value.isEmpty() ? QByteArray(name) + " is not set" : QByteArray(name) + "=\"" + value + '"';
-}
-
-void passOn(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (previousHandler)
-        previousHandler(type, context, text);
-    else
-        ProgramOutput::writeLine(text.toLocal8Bit());
 }
 
 [[noreturn]] void failedToStart()
@@ -57,16 +48,16 @@ void passOn(QtMsgType type, const QMessageLogContext &context, const QString &te
     std::_Exit(1);
 }
 
-void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+// Qt's window-system lines are held back until the start is known to have worked or not.
+bool take(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (starting && type == QtFatalMsg)
+    if (type == QtFatalMsg)
         failedToStart();
     const QByteArray category(context.category ? context.category : "");
-    if (starting && category.startsWith("qt.qpa")) {
-        held.append({type, category, text});
-        return;
-    }
-    passOn(type, context, text);
+    if (!category.startsWith("qt.qpa"))
+        return false;
+    held.append({type, category, text});
+    return true;
 }
 
 } // namespace
@@ -76,7 +67,7 @@ void WindowSystemStart::begin()
     if (starting)
         return;
     starting = true;
-    previousHandler = qInstallMessageHandler(handler);
+    ProgramOutput::setMessageTaker(take);
 }
 
 void WindowSystemStart::end()
@@ -84,10 +75,10 @@ void WindowSystemStart::end()
     if (!starting)
         return;
     starting = false;
-    qInstallMessageHandler(previousHandler);
+    ProgramOutput::setMessageTaker(nullptr);
     for (const HeldMessage &m : std::as_const(held)) {
         const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
-        passOn(m.type, context, m.text);
+        ProgramOutput::handle(m.type, context, m.text);
     }
     held.clear();
 }

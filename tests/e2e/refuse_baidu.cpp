@@ -3,14 +3,8 @@
 #include "components/Exception.h"
 #include "components/NavigationCheck.h"
 
-namespace {
-
-const bool refusing = [] {
-    NavigationCheck::set([](const QUrl &url) {
-        if (url.host() == QLatin1String("www.baidu.com"))
-            throw Exception(QStringLiteral("浏览器控件拒绝打开 %1").arg(url.toString()));
-    });
-    return true;
-}();
-
-} // namespace
+void NavigationCheck::run(const QUrl &url)
+{
+    if (url.host() == QLatin1String("www.baidu.com"))
+        throw Exception(QStringLiteral("浏览器控件拒绝打开 %1").arg(url.toString()));
+}

@@ -15,6 +15,7 @@
 #include <QWebEnginePage>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -35,7 +36,17 @@ const QList<Site> sites = {
     {4, QStringLiteral("   360搜索   "), {"www.so.com", "/s", "q=zorvane.com"}},
 };
 
+// What this test's browsers refuse, while a test sets it.
+std::function<void(const QUrl &)> refusing;
+
 } // namespace
+
+// In place of the library's, which refuses nothing.
+void NavigationCheck::run(const QUrl &url)
+{
+    if (refusing)
+        refusing(url);
+}
 
 class TestMainWindow : public QObject
 {
@@ -231,11 +242,11 @@ void TestMainWindow::layoutFollowsTheWindow()
 void TestMainWindow::refusedNavigationStopsConstruction()
 {
     QStringList asked;
-    NavigationCheck::set([&asked](const QUrl &url) {
+    refusing = [&asked](const QUrl &url) {
         asked.append(url.toString());
         if (url.host() == QLatin1String("www.baidu.com"))
             throw Exception(QStringLiteral("The control refused %1").arg(url.toString()));
-    });
+    };
     QString message;
     try {
         TForm12 form;
@@ -243,7 +254,7 @@ void TestMainWindow::refusedNavigationStopsConstruction()
     } catch (const Exception &e) {
         message = e.Message();
     }
-    NavigationCheck::set({});
+    refusing = {};
 
     QCOMPARE(message, QStringLiteral("The control refused http://www.baidu.com/s?wd=zorvane.com"));
     // The browsers go in the order of tabs 2, 3, 4, 5, 1; the refusal at tab 4 stops the rest.
