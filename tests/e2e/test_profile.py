@@ -110,18 +110,22 @@ class ProfileTest(unittest.TestCase):
 
     def test_a_second_copy_runs_on_a_private_profile(self):
         run_once()
+        mark = len(request_log())
         copies = [Program(PROGRAM), Program(PROGRAM)]
         for copy in copies:
             self.addCleanup(copy.stop)
         ids = wait_for(lambda: (lambda w: w if len(w) == 2 else None)(
             [wid for wid, t in windows() if t == CAPTION]), PATIENCE, "two windows")
+        # Both copies' pages have all been asked for, so that none of the private copy's requests
+        # (without cookies) reaches the page server during the next run and is taken for one of its.
+        wait_for(lambda: len(beacons_since(mark)) >= 10, PATIENCE, "both copies' pages loaded")
         for wid in ids:
             subprocess.run(["wmctrl", "-i", "-c", wid], check=True, timeout=20)
         self.assertEqual([copy.wait() for copy in copies], [0, 0])
-        lines = [copy.errors().count(SECOND_COPY) for copy in copies]
-        self.assertEqual(sorted(lines), [0, 1])
+        private = [said(copy, SECOND_COPY) for copy in copies]
+        self.assertEqual(sorted(private), [False, True])
         # The first copy's cookies and storage are all still there.
-        self.assert_kept(run_once())
+        self.assert_kept(run_once(), copies[private.index(False)])
 
     def test_cookies_set_just_before_a_close_survive_a_slow_engine(self):
         # On a busy machine the engine's network thread may let go of the cookie database only
@@ -219,8 +223,12 @@ class ProfileTest(unittest.TestCase):
     def test_a_second_signal_while_closing_ends_at_once(self):
         program, _, _ = start(fresh_profile())
         self.addCleanup(program.stop)
+        # Both reach it before it can start closing: on a busy machine it may otherwise be done
+        # closing before this test gets to send the second.
+        os.kill(program.process.pid, signal.SIGSTOP)
         os.kill(program.process.pid, signal.SIGTERM)
         os.kill(program.process.pid, signal.SIGINT)
+        os.kill(program.process.pid, signal.SIGCONT)
         self.assertIn(program.wait(5), (-signal.SIGTERM, -signal.SIGINT))
 
 
