@@ -96,8 +96,12 @@ void PagePrinter::finished(bool success)
     const QString where = m_printer->outputFileName();
     m_printer.reset();
     if (!success) {
-        QMessageBox::warning(m_view, tr("打印"),
-                             where.isEmpty() ? tr("无法打印此网页。") : tr("无法打印此网页到“%1”。").arg(where));
+        // Not waited for: the box is the view's, and goes with it if its window is closed first.
+        auto *box = new QMessageBox(QMessageBox::Warning, tr("打印"),
+                                    where.isEmpty() ? tr("无法打印此网页。") : tr("无法打印此网页到“%1”。").arg(where),
+                                    QMessageBox::Ok, m_view);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     }
 }
 

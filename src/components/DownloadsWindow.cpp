@@ -3,17 +3,18 @@
 #include "components/DownloadItem.h"
 #include "system/FolderProbe.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineView>
 
 namespace {
 
@@ -23,6 +24,43 @@ QString writeProblem(const QString &folder)
 {
     const int error = FolderProbe::writeError(folder);
     return error ? qt_error_string(error) : QString();
+}
+
+// The window the questions about a download belong to: that of the page that asked, whether or
+// not it is the active one (the user may be in another window, or another program). None for a
+// page whose window is minimised or hidden, where a question would not be seen.
+QWidget *windowAsking(const QWebEngineDownloadRequest *download)
+{
+    const QWebEngineView *view = download->page() ? QWebEngineView::forPage(download->page()) : nullptr;
+    QWidget *window = view ? view->window() : nullptr;
+    return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
+}
+
+// Where to save, asked over window; empty when the user gives up. The dialog is the window's
+// child on the heap, not on the stack: a page may close its window while the user chooses, and
+// the dialog goes with it then.
+QString askWhereToSave(QWidget *window, const QString &suggested)
+{
+    const QPointer<QFileDialog> dialog = new QFileDialog(window, DownloadsWindow::tr("保存文件"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(QFileInfo(suggested).absolutePath());
+    dialog->selectFile(QFileInfo(suggested).fileName());
+    const bool chosen = dialog->exec() == QDialog::Accepted && dialog;
+    const QString target = chosen ? dialog->selectedFiles().value(0) : QString();
+    delete dialog;
+    return target;
+}
+
+// Told over window, which may go meanwhile as above; returns once it is read or gone.
+void tellCannotSave(QWidget *window, const QString &folder, const QString &problem)
+{
+    const QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Warning, DownloadsWindow::tr("无法保存"),
+                        DownloadsWindow::tr("无法在“%1”中保存文件：%2。\n请另选一个文件夹。").arg(folder, problem),
+                        QMessageBox::Ok, window);
+    box->exec();
+    delete box;
 }
 
 } // namespace
@@ -78,12 +116,12 @@ void DownloadsWindow::keepDialogSettingsForThisRun()
 void DownloadsWindow::offer(QWebEngineDownloadRequest *download)
 {
     keepDialogSettingsForThisRun();
+    const QPointer<QWidget> asking = windowAsking(download);
     QString suggested = QDir(downloadFolder()).filePath(download->downloadFileName());
     QFileInfo chosen;
     // Until the user picks a place that can be written, or gives up.
     forever {
-        const QString target =
-            QFileDialog::getSaveFileName(QApplication::activeWindow(), tr("保存文件"), suggested);
+        const QString target = askWhereToSave(asking, suggested);
         if (target.isEmpty()) {
             download->cancel();
             return;
@@ -92,9 +130,7 @@ void DownloadsWindow::offer(QWebEngineDownloadRequest *download)
         const QString problem = writeProblem(chosen.absolutePath());
         if (problem.isEmpty())
             break;
-        QMessageBox::warning(QApplication::activeWindow(), tr("无法保存"),
-                             tr("无法在“%1”中保存文件：%2。\n请另选一个文件夹。")
-                                 .arg(chosen.absolutePath(), problem));
+        tellCannotSave(asking, chosen.absolutePath(), problem);
         suggested = target;
     }
     // The engine fetches into a file of its own beside the target and gives it the chosen name

@@ -11,7 +11,8 @@ void MessageBoxWatcher::answer(QMessageBox *box)
 {
     const bool plain = box->styleSheet().isEmpty() && qApp->styleSheet().isEmpty()
         && !box->windowFlags().testFlag(Qt::FramelessWindowHint);
-    Seen s{box->windowTitle(), box->text(), box->icon(), {}, plain};
+    Seen s{box->windowTitle(), box->text(), box->icon(), {}, plain,
+           box->parentWidget() ? box->parentWidget()->window() : nullptr};
     const auto buttons = box->buttons();
     for (QAbstractButton *b : buttons)
         s.buttons.append(box->standardButton(b));

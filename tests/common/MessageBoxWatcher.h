@@ -15,6 +15,7 @@ public:
         QMessageBox::Icon icon;
         QList<QMessageBox::StandardButton> buttons;
         bool plain; // no style sheet and the window manager's own frame
+        QWidget *over; // the window the box belongs to (kept above it), if any
     };
 
     MessageBoxWatcher();

@@ -15,6 +15,7 @@ private slots:
     void downloadFolderOffered_data();
     void downloadFolderOffered();
     void unwritableFolderIsRefusedBeforeSaving();
+    void aWindowFreedWhileAskingCancelsTheDownload();
 };
 
 void TestDownloads::downloads_data()
@@ -182,13 +183,22 @@ void TestDownloads::unwritableFolderIsRefusedBeforeSaving()
     const QString reason =
         ::geteuid() == 0 ? QStringLiteral("Read-only file system") : QStringLiteral("权限被拒绝");
 
+    // The user is in another window of the program as the page asks: the questions are the
+    // page's window's, kept above it, not the window the user happens to be in.
+    TForm elsewhere;
+    elsewhere.setGeometry(480, 0, 300, 200);
+    elsewhere.Show();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+
     // The user first picks the folder that cannot be written, then, told so, one that can; the
     // name stays the one offered (a dialog whose name field has the focus keeps its text).
     QStringList offeredFolders;
+    QList<QWidget *> dialogsOver;
     const QString writable = scratchFolder(QStringLiteral("writable"));
     const QStringList picks = {QDir(locked).filePath(QStringLiteral("data.bin")),
                                QDir(writable).filePath(QStringLiteral("data.bin"))};
     const DialogAnswerer<QFileDialog> answerer([&](QFileDialog *dialog) {
+        dialogsOver.append(dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr);
         offeredFolders.append(QFileInfo(dialog->selectedFiles().value(0)).path());
         dialog->selectFile(picks.value(offeredFolders.size() - 1));
         QMetaObject::invokeMethod(dialog, "accept");
@@ -203,6 +213,8 @@ void TestDownloads::unwritableFolderIsRefusedBeforeSaving()
     QCOMPARE(offeredFolders[1], locked);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].caption, QStringLiteral("无法保存"));
+    QCOMPARE(dialogsOver, (QList<QWidget *>{m_host.get(), m_host.get()}));
+    QCOMPARE(boxes.seen[0].over, m_host.get());
     const QString told = boxes.seen[0].text;
     QVERIFY2(told.contains(locked) && told.contains(reason), qPrintable(told));
     QCOMPARE(QDir(locked).entryList(QDir::Files), QStringList());
@@ -215,5 +227,34 @@ void TestDownloads::unwritableFolderIsRefusedBeforeSaving()
 }
 
 TAVIMORA_TEST_MAIN(TestDownloads)
+
+void TestDownloads::aWindowFreedWhileAskingCancelsTheDownload()
+{
+    // A page's window goes while the user chooses where to save (the page closed it, and the
+    // program frees a closed page window): the question goes with it, the program goes on,
+    // and nothing is saved.
+    const QString folder = scratchFolder(QStringLiteral("window-freed"));
+    bool asked = false;
+    const DialogAnswerer<QFileDialog> answerer([&](QFileDialog *dialog) {
+        dialog->selectFile(QDir(folder).filePath(QStringLiteral("gone.bin")));
+        if (!asked)
+            m_host.release()->deleteLater();
+        asked = true;
+    });
+    MessageBoxWatcher boxes;
+    m_host->browser()->load(QUrl(site + QStringLiteral("/download/300000/gone.bin")));
+    QTRY_VERIFY(asked);
+    const auto dialogShown = [] {
+        const auto windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](QWidget *w) { return qobject_cast<QFileDialog *>(w) && w->isVisible(); });
+    };
+    QTRY_VERIFY(!dialogShown());
+    QTest::qWait(500);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(boxes.seen.size(), 0);
+    QVERIFY(!topLevelNamed(QStringLiteral("downloadsWindow"))
+            || topLevelNamed(QStringLiteral("downloadsWindow"))->findChildren<QFrame *>(QStringLiteral("downloadItem")).isEmpty());
+}
 
 #include "tst_downloads.moc"
