@@ -28,6 +28,9 @@ QByteArray variable(const char *name)
 
 [[noreturn]] void failedToStart()
 {
+    // Qt's platform plugin says no more than that the display could not be opened ("could not
+    // connect to display"), in words of its own. Checked on Qt 6.4.2, 6.8.2, 6.10.2 and 6.11.2
+    // (e2e_program: the start without a display and with one that is not there).
     bool displayRefused = false;
     for (const HeldMessage &m : held)
         displayRefused = displayRefused || m.text.contains(QLatin1String("display"), Qt::CaseInsensitive);
