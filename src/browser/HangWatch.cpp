@@ -75,13 +75,20 @@ void HangWatch::userActed()
 
 void HangWatch::askNow()
 {
-    if (!m_asking && (!m_askedAt.isValid() || m_askedAt.elapsed() >= askAtMostEveryMs))
+    if (m_asking) {
+        // The answer on its way may be from before what the user just did, which may be what
+        // hangs the page: that is asked once the answer is in.
+        m_askAgain = true;
+        return;
+    }
+    if (!m_askedAt.isValid() || m_askedAt.elapsed() >= askAtMostEveryMs)
         ask();
 }
 
 void HangWatch::ask()
 {
     m_asking = true;
+    m_askAgain = false;
     m_askedAt.start();
     const quint64 question = ++m_question;
     QPointer<HangWatch> self(this);
@@ -101,12 +108,21 @@ void HangWatch::answered(quint64 question)
     m_tick.stop();
     m_waiting = false;
     setHung(false);
+    if (m_askAgain) {
+        m_askAgain = false;
+        const qint64 wait = askAtMostEveryMs - m_askedAt.elapsed();
+        if (wait <= 0)
+            ask();
+        else
+            QTimer::singleShot(wait, this, &HangWatch::askNow);
+    }
 }
 
 void HangWatch::forget()
 {
     ++m_question;
     m_asking = false;
+    m_askAgain = false;
     m_tick.stop();
     m_waiting = false;
     setHung(false);

@@ -41,7 +41,7 @@ private:
     // The user acted on the page, or it came into sight.
     void userActed();
     void ask();
-    // Asks, unless a question is out or one was asked a moment ago.
+    // Asks, unless one was asked a moment ago; with a question out, asks again once it is answered.
     void askNow();
     void answered(quint64 question);
     void forget();
@@ -58,6 +58,8 @@ private:
     // The question out, numbered so that a late answer to an older one is told apart.
     quint64 m_question = 0;
     bool m_asking = false;
+    // The user acted while a question was out: its answer may have left the page before that.
+    bool m_askAgain = false;
     QElapsedTimer m_askedAt;
     // Ticks while a question is out.
     QTimer m_tick;
