@@ -12,6 +12,8 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace {
 
 // A user typing asks a page no more often than this.
@@ -110,11 +112,11 @@ void HangWatch::answered(quint64 question)
     setHung(false);
     if (m_askAgain) {
         m_askAgain = false;
-        const qint64 wait = askAtMostEveryMs - m_askedAt.elapsed();
-        if (wait <= 0)
-            ask();
-        else
-            QTimer::singleShot(wait, this, &HangWatch::askNow);
+        // Not sooner than askNow() would ask; a question out by then was asked after the action.
+        QTimer::singleShot(std::max<qint64>(0, askAtMostEveryMs - m_askedAt.elapsed()), this, [this] {
+            if (!m_asking)
+                ask();
+        });
     }
 }
 
