@@ -1,7 +1,7 @@
 #include "browser/CrashRecovery.h"
 
 #include "browser/PageNotice.h"
-#include "system/PageProcess.h"
+#include "system/PageProcesses.h"
 
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -28,22 +29,23 @@ CrashRecovery::Verdict CrashRecovery::verdict(const QList<qint64> &crashes, qint
     return reloadDelays[std::max<qsizetype>(recent, 1) - 1];
 }
 
-CrashRecovery::CrashRecovery(QWebEngineView *view, QWebEnginePage *page)
+CrashRecovery::CrashRecovery(QWebEngineView *view, QWebEnginePage *page, PageProcesses *processes)
     : QObject(view), m_view(view), m_page(page)
 {
     m_clock.start();
     m_reload.setSingleShot(true);
     // Never reload from inside the engine's own signal: the reload waits for the timer.
     connect(&m_reload, &QTimer::timeout, this, &CrashRecovery::reload);
-    connect(page, &QWebEnginePage::renderProcessPidChanged, this, [this](qint64 pid) {
-        if (pid > 0)
-            m_pid = pid;
+    // Asked now: once the process has gone, the engine no longer names it.
+    connect(processes, &PageProcesses::aboutToEnd, this, [this](qint64 pid) {
+        if (m_page->renderProcessPid() == pid)
+            m_endedOnRequest = true;
     });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
                 // Ended at the user's word (a page that stopped answering, or one that shares
                 // its process): loaded again at once, and no crash.
-                if (PageProcess::endedOnRequest(m_pid)) {
+                if (std::exchange(m_endedOnRequest, false)) {
                     if (m_notice)
                         m_notice->hide();
                     m_reload.start(0);

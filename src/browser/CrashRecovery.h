@@ -9,6 +9,7 @@
 #include <optional>
 
 class PageNotice;
+class PageProcesses;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -30,8 +31,8 @@ public:
     // now; only those less than recentMs before now count.
     static Verdict verdict(const QList<qint64> &crashes, qint64 now);
 
-    // Watches page, which view shows; the notice goes over view.
-    CrashRecovery(QWebEngineView *view, QWebEnginePage *page);
+    // Watches page, which view shows and which runs in one of processes; the notice goes over view.
+    CrashRecovery(QWebEngineView *view, QWebEnginePage *page, PageProcesses *processes);
 
 private:
     void crashed();
@@ -46,8 +47,8 @@ private:
     QList<qint64> m_crashes;
     QTimer m_reload;
     bool m_repaintAfterLoad = false;
-    // The page's process, still known once it has gone.
-    qint64 m_pid = 0;
+    // The page's process is being ended at the user's word: its end is no crash.
+    bool m_endedOnRequest = false;
     // Where the page went before anything of it was shown.
     QUrl m_firstAddress;
 };

@@ -2,7 +2,7 @@
 
 #include "browser/PageNotice.h"
 #include "browser/PageSight.h"
-#include "system/PageProcess.h"
+#include "system/PageProcesses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,8 +21,8 @@ constexpr int askAtMostEveryMs = 250;
 
 } // namespace
 
-HangWatch::HangWatch(QWebEngineView *view, QWebEnginePage *page)
-    : QObject(view), m_view(view), m_page(page)
+HangWatch::HangWatch(QWebEngineView *view, QWebEnginePage *page, PageProcesses *processes)
+    : QObject(view), m_view(view), m_page(page), m_processes(processes)
 {
     m_tick.setInterval(500);
     connect(&m_tick, &QTimer::timeout, this, &HangWatch::check);
@@ -181,6 +181,6 @@ void HangWatch::endPage()
     const qint64 pid = m_page->renderProcessPid();
     if (m_notice)
         m_notice->hide();
-    if (!PageProcess::end(pid))
+    if (!m_processes->end(pid))
         qWarning("The page's process %lld could not be ended.", static_cast<long long>(pid));
 }

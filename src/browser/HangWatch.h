@@ -5,6 +5,7 @@
 #include <QTimer>
 
 class PageNotice;
+class PageProcesses;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -23,7 +24,8 @@ public:
     // A page that has not answered for this long is taken as hung.
     static constexpr int hungAfterMs = 5000;
 
-    HangWatch(QWebEngineView *view, QWebEnginePage *page);
+    // processes are those page runs in, one of which endPage() ends.
+    HangWatch(QWebEngineView *view, QWebEnginePage *page, PageProcesses *processes);
 
     bool hung() const { return m_hung; }
 
@@ -51,6 +53,7 @@ private:
 
     QWebEngineView *m_view;
     QWebEnginePage *m_page;
+    PageProcesses *m_processes;
     PageNotice *m_notice = nullptr;
     bool m_hung = false;
     // The user chose to wait: the notice comes back only after another while without an answer.

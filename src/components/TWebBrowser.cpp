@@ -99,10 +99,10 @@ void TWebBrowser::setSession(WebSession *session)
             });
     // The page before this one was freed as this one loaded.
     connect(page, &QWebEnginePage::loadFinished, session, &WebSession::releaseMemorySoon);
-    new CrashRecovery(this, page);
+    new CrashRecovery(this, page, session->pageProcesses());
     new NetworkRetry(this, page);
     new LoadingLine(this, page);
-    m_hangWatch = new HangWatch(this, page);
+    m_hangWatch = new HangWatch(this, page, session->pageProcesses());
     connect(m_hangWatch, &HangWatch::hungChanged, this, &TWebBrowser::stateChanged);
     connect(page, &QWebEnginePage::recentlyAudibleChanged, this, &TWebBrowser::stateChanged);
     connect(page, &QWebEnginePage::audioMutedChanged, this, &TWebBrowser::stateChanged);

@@ -3,6 +3,7 @@
 #include "browser/PagePrinter.h"
 #include "components/DownloadsWindow.h"
 #include "system/FreeMemory.h"
+#include "system/PageProcesses.h"
 #include "webservices/WebProfile.h"
 
 #include <QWebEngineDownloadRequest>
@@ -17,7 +18,8 @@ constexpr std::chrono::seconds pdfWrittenWithin{30};
 } // namespace
 
 WebSession::WebSession(QObject *parent)
-    : QObject(parent), m_profile(std::make_unique<WebProfile>()), m_freeMemory(new FreeMemory(this))
+    : QObject(parent), m_profile(std::make_unique<WebProfile>()), m_freeMemory(new FreeMemory(this)),
+      m_pageProcesses(new PageProcesses(this))
 {
     connect(m_profile->profile(), &QWebEngineProfile::downloadRequested, this, &WebSession::downloadRequested);
 }

@@ -192,16 +192,28 @@ void TestRecovery::crashedTabRecoversAlone()
     const QPoint middle = crashing->rect().center();
     QTRY_COMPARE(onScreen(crashing, middle), pageGreen);
 
-    // Kills the page's process; returns when the program has heard of it, with the time since.
+    // Whether the page has loaded well since it last started a load or crashed.
+    bool loaded = false;
+    QObject loads;
+    QObject::connect(crashing->page(), &QWebEnginePage::loadStarted, &loads, [&loaded] { loaded = false; });
+    QObject::connect(crashing->page(), &QWebEnginePage::loadFinished, &loads, [&loaded](bool ok) { loaded = ok; });
+
+    // Kills the page's process once it runs; returns when the program has heard of it, with the
+    // time since.
     QElapsedTimer sinceCrash;
-    const auto crash = [crashing, &sinceCrash] {
-        const qint64 pid = crashing->page()->renderProcessPid();
-        if (!processAlive(pid))
+    const auto crash = [crashing, &sinceCrash, &loaded] {
+        if (!QTest::qWaitFor([crashing] { return processAlive(crashing->page()->renderProcessPid()); }, 30000)) {
+            qWarning("The page has no process running.");
             return false;
+        }
+        const qint64 pid = crashing->page()->renderProcessPid();
         QSignalSpy died(crashing->page(), &QWebEnginePage::renderProcessTerminated);
         ::kill(pid_t(pid), SIGKILL);
         const bool heard = died.wait(30000);
         sinceCrash.start();
+        loaded = false;
+        if (!heard)
+            qWarning("The end of the page's process (%lld) was not told.", pid);
         return heard;
     };
     auto notice = [crashing] { return crashing->parentWidget()->findChild<QWidget *>(QStringLiteral("crashNotice")); };
@@ -212,6 +224,7 @@ void TestRecovery::crashedTabRecoversAlone()
     QTRY_VERIFY(notice() && notice()->isVisible());
     QCOMPARE(accessibleName(notice()), QStringLiteral("此页面已意外停止，1 秒后重新加载。"));
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 30000);
     for (int i = 0; i < others.size(); ++i) {
         QCOMPARE(others[i]->page()->renderProcessPid(), otherPids[i]);
@@ -222,7 +235,6 @@ void TestRecovery::crashedTabRecoversAlone()
     // Second death within the minute: the notice says five seconds, and nothing reloads before
     // (the pause's timer may run a little early, never by a second).
     reloads.clear();
-    QSignalSpy loaded(crashing->page(), &QWebEnginePage::loadFinished);
     QVERIFY(crash());
     QTRY_COMPARE(accessibleName(notice()), QStringLiteral("此页面已意外停止，5 秒后重新加载。"));
     QVERIFY(notice()->isVisible());
@@ -231,9 +243,7 @@ void TestRecovery::crashedTabRecoversAlone()
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 30000);
     // Loaded again is enough here (that it is painted again was seen after the first death):
     // the third death must come within the minute of the first, however busy the machine.
-    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(loaded.cbegin(), loaded.cend(),
-                                         [](const QList<QVariant> &ok) { return ok.first().toBool(); }),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded, 30000);
 
     // Third death within the minute: the user decides. Nothing reloads by itself, for longer
     // than the longest pause.
@@ -247,6 +257,7 @@ void TestRecovery::crashedTabRecoversAlone()
     QVERIFY(notice()->isVisible());
     reload->click();
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 30000);
 
     // The user's Reload starts the pace again: the next death is reloaded by itself.
@@ -254,6 +265,7 @@ void TestRecovery::crashedTabRecoversAlone()
     QTRY_VERIFY(notice()->isVisible());
     QVERIFY(!reload->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!notice()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(crashing, middle), pageGreen, 30000);
 }
 

@@ -48,6 +48,20 @@ private:
         }
         return nullptr;
     }
+    // Waits until done() holds; false if a crash notice showed over any of browsers meanwhile.
+    template<typename Done>
+    static bool untilWithNoCrashTold(const QList<TWebBrowser *> &browsers, Done done)
+    {
+        bool told = false;
+        const bool ended = QTest::qWaitFor([&] {
+            for (TWebBrowser *b : browsers)
+                told = told || notice(b, QStringLiteral("crashNotice"));
+            return done();
+        }, 30000);
+        if (told)
+            qWarning("A crash was told.");
+        return ended && !told;
+    }
     // Clicks a button of the page, then acts on it once more, as a user who gets no answer does.
     static bool hang(TWebBrowser *browser, const QPoint &button)
     {
@@ -71,6 +85,7 @@ void TestTabs::aHungPageHasAWayOut_data()
 {
     QTest::addColumn<QString>("way"); // what the user does: end, F5, wait, nothing (it comes back)
     QTest::newRow("end the page") << "end";
+    QTest::newRow("end the page, reloaded after a crash") << "end after a crash";
     QTest::newRow("F5") << "F5";
     QTest::newRow("wait") << "wait";
     QTest::newRow("it answers again") << "nothing";
@@ -83,6 +98,15 @@ void TestTabs::aHungPageHasAWayOut()
     TWebBrowser *browser = m_host->browser();
     QVERIFY(loadAndWait(browser, fixture(QStringLiteral("hang.html"))));
     QVERIFY(waitUntilPainted(browser));
+    if (way == QLatin1String("end after a crash")) {
+        // The page came back by itself in a process of its own, the one the user then ends.
+        const int before = reports(QStringLiteral("loaded")).size();
+        QVERIFY(::kill(pid_t(browser->page()->renderProcessPid()), SIGKILL) == 0);
+        QTRY_VERIFY(notice(browser, QStringLiteral("crashNotice")));
+        QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size(), before + 1, 30000);
+        QVERIFY(waitUntilPainted(browser));
+        QVERIFY(!notice(browser, QStringLiteral("crashNotice")));
+    }
     const int loaded = reports(QStringLiteral("loaded")).size();
     QVERIFY(hang(browser, way == QLatin1String("nothing") ? hangForAWhileButton : hangButton));
 
@@ -101,7 +125,7 @@ void TestTabs::aHungPageHasAWayOut()
         QVERIFY(loadAndWait(other.browser(), fixture(QStringLiteral("color.html"))));
     }
 
-    if (way == QLatin1String("end")) {
+    if (way.startsWith(QLatin1String("end"))) {
         button(hung, QStringLiteral("结束网页"))->click();
     } else if (way == QLatin1String("F5")) {
         // Wherever the keys are in the window: on the notice, or on the page.
@@ -121,10 +145,9 @@ void TestTabs::aHungPageHasAWayOut()
         QTRY_VERIFY(!notice(browser, QStringLiteral("hangNotice")));
         QCOMPARE(reports(QStringLiteral("loaded")).size(), loaded);
     } else {
-        // Loaded again at once, as no crash: no crash notice, and the page works.
-        QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size(), loaded + 1, 30000);
+        // Loaded again at once, as no crash: no crash notice at any moment, and the page works.
+        QVERIFY(untilWithNoCrashTold({browser}, [loaded] { return reports(QStringLiteral("loaded")).size() == loaded + 1; }));
         QVERIFY(!notice(browser, QStringLiteral("hangNotice")));
-        QVERIFY(!notice(browser, QStringLiteral("crashNotice")));
         QVERIFY(waitUntilPainted(browser));
     }
 }
@@ -168,14 +191,10 @@ void TestTabs::aPageSharingTheHungProcessComesBackToo()
     QVERIFY(hang(browser, hangButton));
     QTRY_VERIFY_WITH_TIMEOUT(notice(browser, QStringLiteral("hangNotice")), 30000);
     button(notice(browser, QStringLiteral("hangNotice")), QStringLiteral("结束网页"))->click();
-    if (stalled) {
-        QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size(), loaded + 1, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(stalledRequests(), stalledBefore + 2, 30000);
-    } else {
-        QTRY_COMPARE_WITH_TIMEOUT(reports(QStringLiteral("loaded")).size(), loaded + 2, 30000);
-    }
-    QVERIFY(!notice(browser, QStringLiteral("crashNotice")));
-    QVERIFY(!notice(shared, QStringLiteral("crashNotice")));
+    QVERIFY(untilWithNoCrashTold({browser, shared}, [&] {
+        const int reloaded = reports(QStringLiteral("loaded")).size() - loaded;
+        return stalled ? reloaded == 1 && stalledRequests() == stalledBefore + 2 : reloaded == 2;
+    }));
     QVERIFY(!notice(shared, QStringLiteral("hangNotice")));
     popup->close();
 }

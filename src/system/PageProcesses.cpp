@@ -1,6 +1,4 @@
-#include "system/PageProcess.h"
-
-#include <QSet>
+#include "system/PageProcesses.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -9,21 +7,11 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
-QSet<qint64> &ended()
-{
-    static QSet<qint64> pids;
-    return pids;
-}
-
-} // namespace
-
-bool PageProcess::end(qint64 pid)
+bool PageProcesses::end(qint64 pid)
 {
     if (pid <= 0)
         return false;
-    ended().insert(pid);
+    emit aboutToEnd(pid);
 #ifdef Q_OS_WIN
     HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid));
     if (!process)
@@ -34,9 +22,4 @@ bool PageProcess::end(qint64 pid)
 #else
     return ::kill(pid_t(pid), SIGKILL) == 0;
 #endif
-}
-
-bool PageProcess::endedOnRequest(qint64 pid)
-{
-    return pid > 0 && ended().contains(pid);
 }
