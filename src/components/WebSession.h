@@ -12,8 +12,9 @@ class QWebEngineProfile;
 class WebProfile;
 
 // What every browser of the program shares, handed to each: the profile its pages use (with the
-// lock on its folder), the processes they run in, the downloads window, the pages of closed windows that are still printing,
-// and handing memory back to the system once the program is quiet after loads and closed windows.
+// lock on its folder), the processes they run in, the downloads window, the pages of closed
+// windows that are still printing, and handing memory back to the system once the program is
+// quiet after loads and closed windows.
 // Destroyed after every view of the program's forms (TApplication owns them, the windows pages
 // open included); it destroys the downloads window and the printing pages before the profile they
 // use.

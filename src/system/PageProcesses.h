@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-// The processes the engine runs pages in (QWebEnginePage::renderProcessPid()), one set per
+// The processes the engine runs pages in (QWebEnginePage::renderProcessPid()), for one
 // profile. The engine offers no way to end one that stopped answering; this does, and tells the
 // pages first, while the engine still names the process as theirs: once it has gone, the engine
 // reports it as killed and no longer says which process that was.

@@ -226,8 +226,6 @@ void TestDownloads::unwritableFolderIsRefusedBeforeSaving()
     QVERIFY(QFile::exists(picks[1]));
 }
 
-TAVIMORA_TEST_MAIN(TestDownloads)
-
 void TestDownloads::aWindowFreedWhileAskingCancelsTheDownload()
 {
     // A page's window goes while the user chooses where to save (the page closed it, and the
@@ -256,5 +254,7 @@ void TestDownloads::aWindowFreedWhileAskingCancelsTheDownload()
     QVERIFY(!topLevelNamed(QStringLiteral("downloadsWindow"))
             || topLevelNamed(QStringLiteral("downloadsWindow"))->findChildren<QFrame *>(QStringLiteral("downloadItem")).isEmpty());
 }
+
+TAVIMORA_TEST_MAIN(TestDownloads)
 
 #include "tst_downloads.moc"

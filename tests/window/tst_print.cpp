@@ -4,7 +4,8 @@
 #include <QPrintDialog>
 
 // Printing a page: window.print() and Ctrl+P open Qt's print dialog over the page's window, a
-// PDF file comes out with the page's text, and a page cannot keep the dialog coming.
+// PDF file comes out with the page's text, a print that fails is told, and a page cannot keep
+// the dialog coming.
 class TestPrint : public PageFixture
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ private slots:
 
     void printsThePageToAPdf_data();
     void printsThePageToAPdf();
+    void aFailedPrintIsToldOverItsWindow();
     void aPrintLoopCanBeStopped();
     void aPageOutOfSightDoesNotPrint();
     void closingTheWindowWhilePrinting();
@@ -95,6 +97,29 @@ void TestPrint::printsThePageToAPdf()
              qPrintable(text));
     if (!byKey)
         QTRY_COMPARE(printsReturned(), returned + 1);
+}
+
+void TestPrint::aFailedPrintIsToldOverItsWindow()
+{
+    // The folder the user chose goes before the engine writes there (a stick pulled out): the
+    // user is told, in Chinese, over the page's window, and the program goes on.
+    const QString folder = m_downloads.filePath(QStringLiteral("pulled-out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString pdf = QDir(folder).filePath(QStringLiteral("page.pdf"));
+    const DialogAnswerer<QPrintDialog> answerer([&](QPrintDialog *dialog) {
+        printToFile(dialog, pdf);
+        QVERIFY(QDir(folder).removeRecursively());
+    });
+    MessageBoxWatcher boxes;
+    QVERIFY(loadAndWait(m_host->browser(), fixture(QStringLiteral("print.html"))));
+    QVERIFY(waitUntilPainted(m_host->browser()));
+    m_host->browser()->printPage();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, 30000);
+    QCOMPARE(boxes.seen[0].caption, QStringLiteral("打印"));
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("无法打印此网页到“%1”。").arg(pdf));
+    QCOMPARE(boxes.seen[0].over, m_host.get());
+    QVERIFY(!QFileInfo::exists(pdf));
+    QVERIFY(loadAndWait(m_host->browser(), fixture(QStringLiteral("color.html"))));
 }
 
 void TestPrint::aPrintLoopCanBeStopped()
